@@ -1,0 +1,36 @@
+# make run    install what is missing, build, start the program
+# make test   install what is missing, build, run every test
+# make bench  the benchmarks (an optimised build of its own)
+# make fuzz   the fuzzer, for a bounded time (FUZZ_SECONDS)
+
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+ARGS ?=
+
+.PHONY: all run test bench fuzz deps build clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/ombrith $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/ombrith_bench $(BENCH_ARGS)
+
+clean:
+	rm -rf $(BUILD) build-bench build-asan build-fuzz

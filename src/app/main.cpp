@@ -1,0 +1,77 @@
+// ombrith: the program as it was, in a window, a terminal, or headless; and
+// `ombrith render`, which draws a landscape into files.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/run_program.h"
+
+namespace {
+
+constexpr const char* Description =
+    "Ombrith: random terrain by midpoint displacement, shown as the oblique 320x200 VGA picture\n"
+    "of the DOS program, driven from its text-mode menu.";
+
+// The machine options as typed; turned into settings once parsing is done.
+struct MachineText {
+  std::string adapter = "vga";
+  std::string fpu = "387";
+  std::string clock;
+  bool noMouse = false;
+};
+
+void AddMachineOptions(CLI::App& cli, MachineText& text, platform::MachineSettings& machine) {
+  cli.add_option("--machine", text.adapter, "The display adapter: vga, or cga (which has no 320x200x256 mode)")
+      ->check(CLI::IsMember({"vga", "cga"}))
+      ->group("Machine");
+  cli.add_option("--free-memory", machine.freeMemory, "Bytes in the largest free memory block (default 573440)")
+      ->check(CLI::Range(0u, 1u << 20))
+      ->group("Machine");
+  cli.add_flag("--no-mouse", text.noMouse, "No mouse driver")->group("Machine");
+  cli.add_option("--fpu", text.fpu, "The floating-point coprocessor: none, 8087, 287 or 387")
+      ->check(CLI::IsMember({"none", "8087", "287", "387"}))
+      ->group("Machine");
+  cli.add_option("--clock", text.clock, "A DOS clock fixed at this time of day, HH:MM:SS.hh")
+      ->check([](const std::string& value) { return app::ParseClock(value) ? std::string() : "not a time of day HH:MM:SS.hh"; })
+      ->group("Machine");
+}
+
+void ApplyMachineText(const MachineText& text, platform::MachineSettings& machine) {
+  machine.adapter = text.adapter == "cga" ? platform::Adapter::Cga : platform::Adapter::Vga;
+  machine.coprocessor = text.fpu == "none" ? 0 : text.fpu == "8087" ? 1 : text.fpu == "287" ? 2 : 3;
+  machine.mouse = !text.noMouse;
+  if (!text.clock.empty()) machine.fixedClock = app::ParseClock(text.clock);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{Description, "ombrith"};
+  cli.set_version_flag("--version", std::string("ombrith ") + OMBRITH_VERSION);
+  cli.get_formatter()->column_width(34);
+
+  app::RunOptions options;
+  std::string ui = "auto";
+  cli.add_option("--ui", ui, "Front end: auto (a window when a display can be opened, else the terminal), window, terminal, headless")
+      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
+  cli.add_option("--keys", options.keys, "Headless: what the user types, e.g. \"g{Space}d{Esc}q{Enter}\"")->group("Headless");
+  cli.add_option("--screen-out", options.screenOut, "Headless: write the text screen to FILE when the script is used up")
+      ->group("Headless");
+  MachineText machine_text;
+  AddMachineOptions(cli, machine_text, options.machine);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return cli.exit(e);
+    std::cerr << "ombrith: " << e.what() << " (see ombrith --help)\n";
+    return 2;
+  }
+  ApplyMachineText(machine_text, options.machine);
+  options.frontEnd = ui == "window" ? app::FrontEnd::Window
+                   : ui == "terminal" ? app::FrontEnd::Terminal
+                   : ui == "headless" ? app::FrontEnd::Headless
+                                      : app::FrontEnd::Auto;
+  return app::RunProgram(options);
+}

@@ -1,0 +1,24 @@
+// The program entry: the layers come up in order, the two start-up checks,
+// the program's defaults, the interactive run, and the way back to DOS.
+#pragma once
+
+#include <array>
+
+#include "textui/menu_bar.h"
+
+namespace driver {
+
+// The seven commands of the menu bar and the empty slot that ends them.
+extern std::array<textui::MenuItemText, 8> MainMenu;
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitStartupFailed = 1;
+
+// Runs the program on the machine as it stands and returns its exit status.
+int RunOmbrith();
+
+// Gives every module the state it has when the program is loaded: what a
+// fresh start of the program finds. Called before each run in one process.
+void LoadProgram();
+
+}  // namespace driver

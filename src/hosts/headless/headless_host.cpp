@@ -1,0 +1,123 @@
+#include "hosts/headless/headless_host.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+
+namespace hosts {
+namespace {
+
+// A program polls in passes (mouse, then keys). Two key polls in a row that
+// find nothing new, with no click left unread, mean it has seen everything and
+// waits. A program that never reads the mouse cannot hold the script up forever.
+constexpr int QuietPollsToWait = 2;
+constexpr int QuietPollsIgnoringClicks = 1000;
+
+}  // namespace
+
+void HeadlessHost::Feed(const std::vector<ScriptEvent>& events) { script_.insert(script_.end(), events.begin(), events.end()); }
+
+bool HeadlessHost::FeedScript(std::string_view script, std::string& error) {
+  const auto events = ParseKeyScript(script, error);
+  if (!events) return false;
+  Feed(*events);
+  return true;
+}
+
+void HeadlessHost::Type(std::string_view script) {
+  std::string error;
+  if (!FeedScript(script, error)) throw std::invalid_argument(error);
+}
+
+void HeadlessHost::AtNextWait(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+void HeadlessHost::ClearLogs() {
+  port_writes_.clear();
+  tones_.clear();
+  mode_sets_.clear();
+}
+
+void HeadlessHost::Poll(platform::PollKind kind) {
+  ++polls_;
+  if (onPoll) onPoll(kind);
+  if (kind == platform::PollKind::Mouse) return;
+  if (platform::KeyBuffered() || DeliverNext()) {
+    quiet_polls_ = 0;
+    return;
+  }
+  ++quiet_polls_;
+  const bool clicks_unread = platform::MouseReleasesPending();
+  if ((quiet_polls_ >= QuietPollsToWait && !clicks_unread) || quiet_polls_ >= QuietPollsIgnoringClicks) {
+    quiet_polls_ = 0;
+    ProgramWaits();
+  }
+}
+
+// Delivers one event a poll, as a user types one key at a time; waits in the
+// script let virtual time pass first.
+bool HeadlessHost::DeliverNext() {
+  while (!script_.empty() && script_.front().kind == ScriptEvent::Kind::Wait) {
+    const uint32_t ms = script_.front().milliseconds;
+    script_.pop_front();
+    platform::AdvanceTime(static_cast<platform::Micros>(ms) * 1000);
+  }
+  if (script_.empty()) return false;
+  const ScriptEvent e = script_.front();
+  script_.pop_front();
+  switch (e.kind) {
+    case ScriptEvent::Kind::Key:
+      platform::PushKey(e.key);
+      break;
+    case ScriptEvent::Kind::Motion:
+      platform::MouseMotion(e.dx, e.dy);
+      break;
+    case ScriptEvent::Kind::Press:
+      platform::MouseButtonChange(e.button, true);
+      break;
+    case ScriptEvent::Kind::Release:
+      platform::MouseButtonChange(e.button, false);
+      break;
+    case ScriptEvent::Kind::Click:
+      platform::MouseButtonChange(e.button, true);
+      platform::MouseButtonChange(e.button, false);
+      break;
+    case ScriptEvent::Kind::Wait:
+      break;
+  }
+  return true;
+}
+
+void HeadlessHost::ProgramWaits() {
+  if (!steps_.empty()) {
+    auto step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+    return;
+  }
+  if (onScriptEnd) {
+    onScriptEnd();
+    return;
+  }
+  throw platform::HostExit{ScriptUsedUpStatus};
+}
+
+void HeadlessHost::PortWritten(uint16_t port, uint8_t value) { port_writes_.push_back({platform::Now(), port, value}); }
+
+void HeadlessHost::ToneChanged(uint16_t hertz) { tones_.push_back({platform::Now(), hertz}); }
+
+void HeadlessHost::VideoModeSet(uint8_t mode) { mode_sets_.push_back(mode); }
+
+Snapshot TakeSnapshot() {
+  Snapshot s;
+  std::memcpy(s.text.data(), platform::TextMemory().data(), s.text.size());
+  std::memcpy(s.frame.data(), platform::FrameMemory().data(), s.frame.size());
+  s.dac = platform::Dac();
+  s.mode = platform::VideoMode();
+  s.cursor = platform::Cursor();
+  return s;
+}
+
+}  // namespace hosts

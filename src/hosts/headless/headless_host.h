@@ -1,0 +1,91 @@
+// The headless host: no screen, no sound, virtual time. Input comes from a
+// script, queued ahead or fed between steps; what the program shows and
+// plays is kept for whoever asks (tests, `render`, the --screen-out file).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/headless/key_script.h"
+#include "platform/bios.h"
+#include "platform/host.h"
+#include "platform/timing.h"
+
+namespace hosts {
+
+// Status with which the program ends when its script is used up and it
+// waits for input.
+inline constexpr int ScriptUsedUpStatus = 3;
+
+class HeadlessHost : public platform::Host {
+ public:
+  struct PortWrite {
+    platform::Micros at;
+    uint16_t port;
+    uint8_t value;
+  };
+  struct ToneChange {
+    platform::Micros at;
+    uint16_t hertz;  // 0: off
+  };
+
+  // Appends to the script. FeedScript returns false (with error) for a bad script.
+  void Feed(const std::vector<ScriptEvent>& events);
+  bool FeedScript(std::string_view script, std::string& error);
+  // For tests: FeedScript that must succeed.
+  void Type(std::string_view script);
+
+  // Runs step the next time the program waits for input with the script used
+  // up. Steps run in the order given; a step may feed more input. When the
+  // program waits and no step is left, onScriptEnd runs, which by default
+  // ends the program with ScriptUsedUpStatus.
+  void AtNextWait(std::function<void()> step);
+  std::function<void()> onScriptEnd;
+
+  // Called at every poll, before anything is delivered.
+  std::function<void(platform::PollKind)> onPoll;
+
+  const std::vector<PortWrite>& PortWrites() const { return port_writes_; }
+  const std::vector<ToneChange>& Tones() const { return tones_; }
+  const std::vector<uint8_t>& ModeSets() const { return mode_sets_; }
+  uint64_t Polls() const { return polls_; }
+  bool ScriptUsedUp() const { return script_.empty(); }
+  void ClearLogs();
+
+  void Poll(platform::PollKind kind) override;
+  void PortWritten(uint16_t port, uint8_t value) override;
+  void ToneChanged(uint16_t hertz) override;
+  void VideoModeSet(uint8_t mode) override;
+
+ private:
+  bool DeliverNext();
+  void ProgramWaits();
+
+  std::deque<ScriptEvent> script_;
+  std::deque<std::function<void()>> steps_;
+  std::vector<PortWrite> port_writes_;
+  std::vector<ToneChange> tones_;
+  std::vector<uint8_t> mode_sets_;
+  int quiet_polls_ = 0;
+  uint64_t polls_ = 0;
+};
+
+// What the machine shows at one moment.
+struct Snapshot {
+  std::array<uint8_t, 4000> text{};    // character, attribute for each of the 2000 cells
+  std::array<uint8_t, 64000> frame{};
+  platform::DacTable dac{};
+  uint8_t mode = 0;
+  platform::CursorState cursor{};
+
+  uint8_t Char(int column, int row) const { return text[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)]; }
+  uint8_t Attr(int column, int row) const { return text[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2 + 1)]; }
+};
+Snapshot TakeSnapshot();
+
+}  // namespace hosts

@@ -1,0 +1,36 @@
+// The machine the program runs on, in the manner of an emulator's machine
+// options. The defaults are a VGA PC with a mouse and plenty of memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+enum class Adapter : uint8_t {
+  Vga,  // has the 320 x 200 x 256 mode
+  Cga,  // stays in its current mode when asked for mode 13h
+};
+
+struct TimeOfDay {
+  uint8_t hours = 0;       // 0..23
+  uint8_t minutes = 0;     // 0..59
+  uint8_t seconds = 0;     // 0..59
+  uint8_t hundredths = 0;  // 0..99
+};
+
+struct MachineSettings {
+  Adapter adapter = Adapter::Vga;
+  uint32_t freeMemory = 573'440;  // the largest free block a program finds: 560 KiB
+  bool mouse = true;
+  uint8_t coprocessor = 3;  // 0 none, 1 8087, 2 80287, 3 80387 or any later processor
+  std::optional<TimeOfDay> fixedClock;  // a clock that always reads this time
+};
+
+const MachineSettings& Machine();
+
+// Powers the machine on with these settings: memory cleared, text mode 3,
+// empty keyboard buffer, mouse at rest, emulated time zero. The host stays.
+void ResetMachine(const MachineSettings& settings = {});
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "terrain/height_map.h"
+
+#include <utility>
+
+namespace terrain {
+
+HeightGrid HeightMap{};
+
+void ClearHeightMap() {
+  for (auto& column : HeightMap) column.fill(0);
+}
+
+void ClampHeights() {
+  for (auto& column : HeightMap) {
+    for (int16_t& h : column) {
+      if (h > MaxHeight) h = MaxHeight;
+      if (h < -MaxHeight) h = -MaxHeight;
+    }
+  }
+}
+
+void FlipHeightMap() {
+  // z runs to 64 inclusive; the middle row is exchanged with itself.
+  for (auto& column : HeightMap) {
+    for (int z = 0; z <= MapSize / 2; ++z) std::swap(column[static_cast<std::size_t>(z)], column[static_cast<std::size_t>(MapSize - 1 - z)]);
+  }
+}
+
+void InvertHeightMap() {
+  for (auto& column : HeightMap) {
+    for (int16_t& h : column) h = static_cast<int16_t>(-h);
+  }
+}
+
+}  // namespace terrain

@@ -1,0 +1,33 @@
+// The random source: a 32-bit linear congruential generator whose whole state
+// is RandomSeed, and the one rule by which reals become integers.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace terrain {
+
+// 0 at program start, so every run makes the same landscapes until the user
+// reseeds from the clock.
+extern uint32_t RandomSeed;
+
+inline constexpr uint32_t RandomMultiplier = 0x08088405;  // 134,775,813
+inline constexpr uint32_t RandomIncrement = 1;
+
+// Steps the seed, then reads it as a signed 32-bit s and returns |s| * 2^-31:
+// a real in 0..1, both ends included (1.0 exactly for seed 80000000h).
+inline double NextRandom() {
+  RandomSeed = RandomSeed * RandomMultiplier + RandomIncrement;
+  const auto s = static_cast<int32_t>(RandomSeed);
+  return std::fabs(static_cast<double>(s)) * (1.0 / 2147483648.0);
+}
+
+// RandomSeed := seconds, hundredths, hours, minutes of the DOS clock, one byte
+// each from the top: DX in the high word, CX in the low.
+void SeedFromClock();
+
+// The nearest integer, halves to the even one: IEEE rounding to nearest, the
+// mode the run time sets at start-up and never changes.
+inline int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::lrint(value)); }
+
+}  // namespace terrain

@@ -1,0 +1,32 @@
+// A thin layer over the mouse driver, and the wait for a key or a click.
+#pragma once
+
+#include <cstdint>
+
+namespace textui {
+
+struct MouseRecord {
+  uint16_t buttons;  // bit 0 left down, bit 1 right down
+  uint16_t count;
+  uint16_t x;
+  uint16_t y;
+};
+
+extern bool MousePresent;        // set once by InitTextUi
+extern MouseRecord MouseReport;  // the one record the menus and the wait share
+
+inline constexpr uint16_t PointerHomeX = 312;  // column 40, row 13
+inline constexpr uint16_t PointerHomeY = 96;
+
+void MouseReset(bool& present);
+void MouseGetPosition(MouseRecord& report);
+void MouseSetPosition(uint16_t x, uint16_t y);
+void MouseGetRelease(uint16_t button, MouseRecord& report);  // button 0 left, 1 right
+
+// A key as read, or leftKey / rightKey for a button release; 255 when wait is
+// not set and nothing was pending.
+uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey);
+
+void ResetMouseInputState();
+
+}  // namespace textui

@@ -1,0 +1,115 @@
+#include "textui/text_screen.h"
+
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "textui/mouse_input.h"
+
+namespace textui {
+
+int16_t BoxTextColor = 0;
+int16_t BoxBackColor = 15;
+int16_t ShadowColor = 8;
+int16_t HighlightTextColor = 15;
+int16_t HighlightBackColor = 0;
+
+const std::array<FrameSet, 3> FrameStyles = {{
+    {32, 32, 32, 32, 32, 32},
+    {218, 196, 191, 179, 192, 217},
+    {201, 205, 187, 186, 200, 188},
+}};
+const FrameSet ListFrame = {201, 205, 187, 186, 200, 188};
+
+uint16_t ScreenBytes = 0;
+uint8_t ScreenStackDepth = 0;
+
+namespace {
+
+// TextRowStart[r] = (r - 1) * 80 for rows 1..25. The table runs on over every
+// row a caller can pass (taken modulo 256), so an unchecked cell access finds
+// an offset and stays inside the text segment.
+std::array<uint16_t, 256> MakeTextRowStart() {
+  std::array<uint16_t, 256> table{};
+  for (std::size_t r = 0; r < table.size(); ++r) table[r] = static_cast<uint16_t>((static_cast<int>(r) - 1) * 80);
+  return table;
+}
+const std::array<uint16_t, 256> TextRowStart = MakeTextRowStart();
+
+uint16_t CharOffset(int16_t x, int16_t y) {
+  return static_cast<uint16_t>(2 * (TextRowStart[static_cast<uint8_t>(y)] + x - 1));
+}
+
+// The save stack's buffers, one for each level 1..ScreenStackLimit, held in
+// the program's own data for the whole run.
+std::array<std::array<uint8_t, 4000>, ScreenStackLimit + 1> screen_stack{};
+
+}  // namespace
+
+void SetBoxColors(int16_t text, int16_t back, int16_t shadow) {
+  BoxTextColor = text;
+  BoxBackColor = back;
+  ShadowColor = shadow;
+}
+
+void SetHighlightColors(int16_t text, int16_t back) {
+  HighlightTextColor = text;
+  HighlightBackColor = back;
+}
+
+uint8_t GetScreenChar(int16_t x, int16_t y) { return platform::TextMemory()[CharOffset(x, y)]; }
+
+void PutScreenChar(int16_t x, int16_t y, uint8_t character) { platform::TextMemory()[CharOffset(x, y)] = character; }
+
+void PushScreen() {
+  if (ScreenStackDepth == ScreenStackLimit) return;
+  ++ScreenStackDepth;
+  platform::CopyFromSegment(screen_stack[ScreenStackDepth].data(), {platform::TextSegment, 0}, ScreenBytes);
+}
+
+void PopScreen() {
+  if (ScreenStackDepth == 0) return;
+  platform::CopyToSegment({platform::TextSegment, 0}, screen_stack[ScreenStackDepth].data(), ScreenBytes);
+  --ScreenStackDepth;
+}
+
+void CursorControl(uint8_t mode) {
+  if (mode != 0) return;
+  platform::Registers r;
+  r.ax = 0x0300;  // read the cursor of page 0
+  platform::Int10(r);
+  r.ax = 0x0100;  // set its shape, with the hide bit of the start line
+  r.cx = static_cast<uint16_t>(r.cx | platform::CursorHiddenBit);
+  platform::Int10(r);
+}
+
+void FillScreen(uint8_t character) {
+  platform::Segment64K& text = platform::TextMemory();
+  for (uint16_t cell = 0; cell < platform::TextCells; ++cell) text[static_cast<uint16_t>(cell * 2)] = character;
+}
+
+void Beep(uint16_t frequency) {
+  platform::ToneOn(frequency);
+  platform::Delay(40);
+  platform::ToneOff();
+}
+
+void InitTextUi() {
+  ScreenBytes = 4000;
+  ScreenStackDepth = 0;
+  MouseReset(MousePresent);
+}
+
+void ResetTextScreenState() {
+  BoxTextColor = 0;
+  BoxBackColor = 15;
+  ShadowColor = 8;
+  HighlightTextColor = 15;
+  HighlightBackColor = 0;
+  ScreenBytes = 0;
+  ScreenStackDepth = 0;
+  for (auto& buffer : screen_stack) buffer.fill(0);
+}
+
+}  // namespace textui

@@ -1,0 +1,49 @@
+// Text screen services: the colour settings and frame characters of every
+// box, list and menu, single-cell access, the one-screen save stack, cursor
+// hiding, screen fill, the beep, and the module's start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace textui {
+
+// Console colour numbers; a background shows modulo 8, a text colour of 16
+// or more blinks.
+extern int16_t BoxTextColor;        // 0 at start
+extern int16_t BoxBackColor;        // 15
+extern int16_t ShadowColor;         // 8: 255 none; 0..15 keep characters; other values black blanks
+extern int16_t HighlightTextColor;  // 15
+extern int16_t HighlightBackColor;  // 0
+
+// Six characters each: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.
+using FrameSet = std::array<uint8_t, 6>;
+extern const std::array<FrameSet, 3> FrameStyles;  // blanks, single line, double line
+extern const FrameSet ListFrame;                   // double line
+
+inline constexpr uint8_t ScreenStackLimit = 1;
+extern uint16_t ScreenBytes;       // 4000 after InitTextUi
+extern uint8_t ScreenStackDepth;   // screens saved, 0 or 1
+
+void SetBoxColors(int16_t text, int16_t back, int16_t shadow);
+void SetHighlightColors(int16_t text, int16_t back);
+
+// Column 1..80, row 1..25; no bounds test (the caller's duty), and still no
+// access outside the text segment.
+uint8_t GetScreenChar(int16_t x, int16_t y);
+void PutScreenChar(int16_t x, int16_t y, uint8_t character);
+
+void PushScreen();  // ignored when a screen is already saved
+void PopScreen();   // ignored when none is
+
+void CursorControl(uint8_t mode);  // 0 hides the cursor
+void FillScreen(uint8_t character);
+void Beep(uint16_t frequency);     // the tone for 40 ms
+
+void InitTextUi();
+
+// Puts the module's state back to what the program starts with, as loading
+// the program afresh would: for running it again in one process.
+void ResetTextScreenState();
+
+}  // namespace textui
