@@ -14,13 +14,16 @@ extern uint32_t RandomSeed;
 inline constexpr uint32_t RandomMultiplier = 0x08088405;  // 134,775,813
 inline constexpr uint32_t RandomIncrement = 1;
 
-// Steps the seed, then reads it as a signed 32-bit s and returns |s| * 2^-31:
-// a real in 0..1, both ends included (1.0 exactly for seed 80000000h).
-inline double NextRandom() {
-  RandomSeed = RandomSeed * RandomMultiplier + RandomIncrement;
-  const auto s = static_cast<int32_t>(RandomSeed);
+// One step of the generator on a seed held anywhere: the new seed, read as a
+// signed 32-bit s, gives |s| * 2^-31, a real in 0..1 with both ends included
+// (1.0 exactly for seed 80000000h).
+inline double StepRandom(uint32_t& seed) {
+  seed = seed * RandomMultiplier + RandomIncrement;
+  const auto s = static_cast<int32_t>(seed);
   return std::fabs(static_cast<double>(s)) * (1.0 / 2147483648.0);
 }
+
+inline double NextRandom() { return StepRandom(RandomSeed); }
 
 // RandomSeed := seconds, hundredths, hours, minutes of the DOS clock, one byte
 // each from the top: DX in the high word, CX in the low.

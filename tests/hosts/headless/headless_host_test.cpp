@@ -1,0 +1,73 @@
+#include "hosts/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/mouse.h"
+#include "platform/timing.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+class HeadlessHostTest : public testing_support::MachineTest {};
+
+TEST_F(HeadlessHostTest, DeliversOneKeyAtATimeInOrder) {
+  host.Type("ab{F1}");
+  std::string read;
+  for (int i = 0; i < 4; ++i) read += static_cast<char>(platform::ReadKey());
+  EXPECT_EQ(read, std::string("ab\0;", 4));
+}
+
+TEST_F(HeadlessHostTest, EndsTheProgramWhenItWaitsWithTheScriptUsedUp) {
+  host.Type("x");
+  EXPECT_TRUE(platform::KeyPressed());
+  EXPECT_EQ(platform::ReadKey(), 'x');
+  try {
+    while (!platform::KeyPressed()) {
+    }
+    FAIL() << "a key came from nowhere";
+  } catch (const platform::HostExit& exit) {
+    EXPECT_EQ(exit.status, hosts::ScriptUsedUpStatus);
+  }
+}
+
+TEST_F(HeadlessHostTest, StepsRunWhenTheProgramWaitsAndMayFeedMore) {
+  int steps = 0;
+  host.AtNextWait([&] {
+    ++steps;
+    host.Type("q");
+  });
+  EXPECT_EQ(platform::ReadKey(), 'q');
+  EXPECT_EQ(steps, 1);
+}
+
+TEST_F(HeadlessHostTest, ClicksAreNotLostToTheEndOfTheScript) {
+  host.Type("{Click}");
+  // A program that reads only keys for a while: the click stays unread, and
+  // the host does not end the program under it until it has waited long.
+  int quiet = 0;
+  try {
+    while (!platform::KeyPressed()) ++quiet;
+  } catch (const platform::HostExit&) {
+  }
+  EXPECT_GE(quiet, 100);
+  EXPECT_TRUE(platform::MouseReleasesPending());
+}
+
+TEST_F(HeadlessHostTest, WaitsLetVirtualTimePass) {
+  host.Type("{Wait 1500}z");
+  const platform::Micros before = platform::Now();
+  EXPECT_EQ(platform::ReadKey(), 'z');
+  EXPECT_EQ(platform::Now() - before, 1'500'000u);
+}
+
+TEST_F(HeadlessHostTest, MouseMotionMovesTheDriver) {
+  host.Type("{MouseLeft 2}{MouseDown 1}");
+  const int x = platform::Mouse().x;
+  const int y = platform::Mouse().y;
+  for (int i = 0; i < 3; ++i) platform::KeyPressed();
+  EXPECT_EQ(platform::Mouse().x, x - 16);
+  EXPECT_EQ(platform::Mouse().y, y + 8);
+}
+
+}  // namespace
