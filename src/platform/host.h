@@ -46,6 +46,10 @@ class Host {
 
   // The time of day for the DOS clock. The default reads the system's local time.
   virtual TimeOfDay LocalTime();
+
+  // The program has ended with this status (not called when the host itself
+  // ended it). A host may keep the last screen up for the user here.
+  virtual void ProgramEnded(int /*status*/) {}
 };
 
 // The host the program talks to. Until one is attached a quiet host stands in,

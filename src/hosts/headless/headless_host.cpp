@@ -1,6 +1,5 @@
 #include "hosts/headless/headless_host.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/keyboard.h"
@@ -110,14 +109,6 @@ void HeadlessHost::ToneChanged(uint16_t hertz) { tones_.push_back({platform::Now
 
 void HeadlessHost::VideoModeSet(uint8_t mode) { mode_sets_.push_back(mode); }
 
-Snapshot TakeSnapshot() {
-  Snapshot s;
-  std::memcpy(s.text.data(), platform::TextMemory().data(), s.text.size());
-  std::memcpy(s.frame.data(), platform::FrameMemory().data(), s.frame.size());
-  s.dac = platform::Dac();
-  s.mode = platform::VideoMode();
-  s.cursor = platform::Cursor();
-  return s;
-}
+Snapshot TakeSnapshot() { return CaptureScreen(); }
 
 }  // namespace hosts

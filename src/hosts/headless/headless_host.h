@@ -3,7 +3,6 @@
 // plays is kept for whoever asks (tests, `render`, the --screen-out file).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/screen_state.h"
 #include "hosts/headless/key_script.h"
 #include "platform/bios.h"
 #include "platform/host.h"
@@ -76,16 +76,7 @@ class HeadlessHost : public platform::Host {
 };
 
 // What the machine shows at one moment.
-struct Snapshot {
-  std::array<uint8_t, 4000> text{};    // character, attribute for each of the 2000 cells
-  std::array<uint8_t, 64000> frame{};
-  platform::DacTable dac{};
-  uint8_t mode = 0;
-  platform::CursorState cursor{};
-
-  uint8_t Char(int column, int row) const { return text[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)]; }
-  uint8_t Attr(int column, int row) const { return text[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2 + 1)]; }
-};
+using Snapshot = ScreenState;
 Snapshot TakeSnapshot();
 
 }  // namespace hosts

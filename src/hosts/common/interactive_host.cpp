@@ -1,0 +1,97 @@
+#include "hosts/common/interactive_host.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/ports.h"
+
+namespace hosts {
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+
+// A program that polls this many times with nothing new is waiting for the
+// user: from then on the host waits for events instead of returning at once.
+constexpr int QuietPollsBeforeWaiting = 64;
+// Emulated time may run this far ahead of real time before a delay or a
+// busy-wait sleeps to let the world catch up.
+constexpr InteractiveHost::Clock::duration Slack = std::chrono::milliseconds(2);
+// The longest a waiting host sleeps without looking up (a window may need to
+// answer its window manager, a terminal may have been resized).
+constexpr InteractiveHost::Clock::duration LongestWait = std::chrono::milliseconds(250);
+
+}  // namespace
+
+InteractiveHost::InteractiveHost() : origin_(Clock::now() - microseconds(platform::Now())) {}
+
+void InteractiveHost::Poll(platform::PollKind) {
+  const Clock::time_point now = Clock::now();
+  // While the program waits, emulated time follows real time.
+  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
+  if (PumpEvents()) {
+    quiet_polls_ = 0;
+  } else if (quiet_polls_ < QuietPollsBeforeWaiting) {
+    ++quiet_polls_;
+  }
+  PresentIfDue(now);
+  if (quiet_polls_ >= QuietPollsBeforeWaiting) IdleWait(now);
+}
+
+void InteractiveHost::IdleWait(Clock::time_point now) {
+  CaptureScreen(current_);
+  Clock::time_point until = now + LongestWait;
+  if (!shown_once_ || LooksDifferent(current_, shown_)) {
+    until = std::min(until, last_present_ + FramePeriod);  // a change still to be shown
+  } else {
+    until = std::min(until, NextRefresh(shown_, now));
+  }
+  if (until > now) WaitForEvents(until - now);
+  if (PumpEvents()) quiet_polls_ = 0;
+  PresentIfDue(Clock::now());
+}
+
+void InteractiveHost::PresentIfDue(Clock::time_point now) {
+  if (now - last_present_ < FramePeriod) return;
+  CaptureScreen(current_);
+  const bool changed = !shown_once_ || LooksDifferent(current_, shown_);
+  const bool refresh = shown_once_ && NextRefresh(shown_, last_present_) <= now;
+  if (!changed && !refresh) return;
+  if (changed) shown_ = current_;
+  shown_once_ = true;
+  last_present_ = now;
+  Present(shown_, changed);
+}
+
+void InteractiveHost::PresentNow(bool force) {
+  CaptureScreen(current_);
+  const bool changed = !shown_once_ || LooksDifferent(current_, shown_);
+  if (!changed && !force) return;
+  shown_ = current_;
+  shown_once_ = true;
+  last_present_ = Clock::now();
+  Present(shown_, changed);
+}
+
+void InteractiveHost::TimeAdvanced() {
+  const Clock::time_point target = origin_ + microseconds(platform::Now());
+  Clock::time_point now = Clock::now();
+  if (target - now <= Slack) return;
+  // Let real time catch up, showing frames and taking events meanwhile.
+  while (now < target) {
+    PumpEvents();
+    PresentIfDue(now);
+    std::this_thread::sleep_for(std::min<Clock::duration>(target - now, FramePeriod));
+    now = Clock::now();
+  }
+}
+
+void InteractiveHost::PortWritten(uint16_t port, uint8_t value) {
+  if (speaker_ != nullptr && port == platform::SpeakerPort) speaker_->PortWritten(platform::Now(), value);
+}
+
+void InteractiveHost::ToneChanged(uint16_t hertz) {
+  if (speaker_ != nullptr) speaker_->ToneChanged(platform::Now(), hertz);
+}
+
+}  // namespace hosts

@@ -1,0 +1,73 @@
+// The PC speaker as sound. The cone is driven by port 61h's data bit, or by
+// the timer's square wave while a tone is on; it rests when no current flows.
+// Every edge is placed at its emulated time as a band-limited step, then a
+// gentle low-pass and a DC blocker (the cone does not hold a position) make it
+// easy on the ears. Pure computation: the audio output feeds it events in time
+// order and asks for samples.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "platform/timing.h"
+
+namespace hosts {
+
+class SpeakerSynth {
+ public:
+  static constexpr int SampleRate = 48'000;
+  // Half the width of a band-limited step, in samples: the output lags its
+  // events by this much.
+  static constexpr int StepHalfWidth = 8;
+  // The loudest the output gets, as a fraction of full scale.
+  static constexpr float Volume = 0.25f;
+
+  // Events, in time order, in emulated microseconds.
+  void PortWritten(platform::Micros at, uint8_t value);
+  void ToneChanged(platform::Micros at, uint16_t hertz);
+
+  // The emulated time of the next sample. Events before it count as past.
+  void SetTime(double micros);
+  double Time() const;
+
+  // The next count samples, in -1..1.
+  void Render(float* out, std::size_t count);
+
+  std::size_t PendingEvents() const { return events_.size(); }
+
+ private:
+  struct Event {
+    double at;
+    bool tone;  // a tone change, else a port write
+    uint16_t value;
+  };
+
+  double SampleOf(double micros) const;
+  float DriveLevel() const;
+  void Apply(const Event& e);
+  void Edge(double sample, float delta);
+  float Filter(float x);
+
+  std::deque<Event> events_;
+  double origin_ = 0;       // emulated time of sample 0
+  uint64_t next_sample_ = 0;
+  bool data_bit_ = false;   // port 61h bit 1
+  uint16_t tone_hertz_ = 0;
+  bool timer_high_ = true;  // the timer's output while a tone is on
+  double next_timer_edge_ = 0;  // emulated time
+  float drive_ = 0;         // the level the cone is driven to, 0 at rest
+
+  // Steps in the making: ring_[k % size] holds the part of every step that
+  // falls on sample k; landed_[k % size] the whole steps that are done by k.
+  static constexpr std::size_t RingSize = 64;
+  std::array<float, RingSize> ring_{};
+  std::array<float, RingSize> landed_{};
+  float settled_ = 0;
+
+  float low1_ = 0, low2_ = 0;
+  float dc_in_ = 0, dc_out_ = 0;
+};
+
+}  // namespace hosts
