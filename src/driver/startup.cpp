@@ -58,6 +58,7 @@ void LoadProgram() {
   display::ResetSceneState();
   textui::ResetTextScreenState();
   textui::ResetMouseInputState();
+  textui::ResetPopupListState();
   MainMenu = {};
 }
 

@@ -44,13 +44,15 @@ void MouseGetRelease(uint16_t button, MouseRecord& report) {
   report.y = r.dx;
 }
 
+void DiscardReleases() {
+  if (!MousePresent) return;
+  MouseGetRelease(0, MouseReport);
+  MouseGetRelease(1, MouseReport);
+}
+
 uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey) {
   uint8_t code = InputNone;
-  if (wait && MousePresent) {
-    // Only releases from now on count.
-    MouseGetRelease(0, MouseReport);
-    MouseGetRelease(1, MouseReport);
-  }
+  if (wait) DiscardReleases();  // only releases from now on count
   do {
     if (platform::KeyPressed()) code = platform::ReadKey();
     if (MousePresent) {
@@ -60,6 +62,48 @@ uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey) {
       if (MouseReport.count != 0) code = rightKey;
     }
   } while (wait && code == InputNone);
+  return code;
+}
+
+namespace {
+
+// How far the pointer has to move from home to count, in driver units. The
+// driver reports whole cells (8 units): two columns across, one row down.
+constexpr int AcrossThreshold = 8;
+constexpr int DownThreshold = 4;
+
+void SendPointerHome() { MouseSetPosition(PointerHomeX, PointerHomeY); }
+
+// What the pointer's position says, or InputNone while it is near home.
+uint8_t PointerMovement(PointerAxis axis) {
+  MouseGetPosition(MouseReport);
+  const int from_home = axis == PointerAxis::Across ? MouseReport.x - PointerHomeX : MouseReport.y - PointerHomeY;
+  const int threshold = axis == PointerAxis::Across ? AcrossThreshold : DownThreshold;
+  uint8_t code = InputNone;
+  if (from_home > threshold) {
+    code = axis == PointerAxis::Across ? PointerRight : PointerDown;
+  } else if (-from_home > threshold) {
+    code = axis == PointerAxis::Across ? PointerLeft : PointerUp;
+  }
+  if (code != InputNone) SendPointerHome();
+  return code;
+}
+
+}  // namespace
+
+uint8_t WaitForMenuCode(PointerAxis axis) {
+  uint8_t code = InputNone;
+  if (MousePresent) SendPointerHome();
+  while (code == InputNone) {
+    if (MousePresent) {
+      MouseGetRelease(0, MouseReport);
+      if (MouseReport.count != 0) code = EnterKey;
+      MouseGetRelease(1, MouseReport);
+      if (MouseReport.count != 0) code = EscKey;
+      if (const uint8_t moved = PointerMovement(axis); moved != InputNone) code = moved;
+    }
+    if (platform::KeyPressed()) code = UpperCased(platform::ReadKey());
+  }
   return code;
 }
 

@@ -27,6 +27,20 @@ void MouseGetRelease(uint16_t button, MouseRecord& report);  // button 0 left, 1
 // not set and nothing was pending.
 uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey);
 
+// Throws away the release data of both buttons, so that only clicks from now
+// on count. Nothing without a mouse.
+void DiscardReleases();
+
+// The menus read the pointer as a motion sensor along one axis: the bar
+// across, the list down.
+enum class PointerAxis : uint8_t { Across, Down };
+
+// The wait of the menu bar and the list: puts the pointer at home, then polls
+// until a code arrives. Within a poll a later source wins: left release (13),
+// right release (27), a movement from home (250/251 across beyond 8 units,
+// 253/252 down beyond 4, the pointer then going home again), a key, upper-cased.
+uint8_t WaitForMenuCode(PointerAxis axis);
+
 void ResetMouseInputState();
 
 }  // namespace textui

@@ -43,6 +43,8 @@ class ShortString {
 
   friend constexpr bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
   friend constexpr bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+  // A literal would otherwise match the two above equally well.
+  friend constexpr bool operator==(const ShortString& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
   uint8_t length_ = 0;

@@ -1,6 +1,6 @@
 #include "textui/text_screen.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/bios.h"
 #include "platform/console.h"
@@ -45,6 +45,9 @@ uint16_t CharOffset(int16_t x, int16_t y) {
 // the program's own data for the whole run.
 std::array<std::array<uint8_t, 4000>, ScreenStackLimit + 1> screen_stack{};
 
+// ScreenBytes is public state; a copy never runs past the buffer whatever it holds.
+std::size_t SavedBytes() { return std::min<std::size_t>(ScreenBytes, screen_stack[0].size()); }
+
 }  // namespace
 
 void SetBoxColors(int16_t text, int16_t back, int16_t shadow) {
@@ -63,14 +66,14 @@ uint8_t GetScreenChar(int16_t x, int16_t y) { return platform::TextMemory()[Char
 void PutScreenChar(int16_t x, int16_t y, uint8_t character) { platform::TextMemory()[CharOffset(x, y)] = character; }
 
 void PushScreen() {
-  if (ScreenStackDepth == ScreenStackLimit) return;
+  if (ScreenStackDepth >= ScreenStackLimit) return;
   ++ScreenStackDepth;
-  platform::CopyFromSegment(screen_stack[ScreenStackDepth].data(), {platform::TextSegment, 0}, ScreenBytes);
+  platform::CopyFromSegment(screen_stack[ScreenStackDepth].data(), {platform::TextSegment, 0}, SavedBytes());
 }
 
 void PopScreen() {
-  if (ScreenStackDepth == 0) return;
-  platform::CopyToSegment({platform::TextSegment, 0}, screen_stack[ScreenStackDepth].data(), ScreenBytes);
+  if (ScreenStackDepth == 0 || ScreenStackDepth > ScreenStackLimit) return;
+  platform::CopyToSegment({platform::TextSegment, 0}, screen_stack[ScreenStackDepth].data(), SavedBytes());
   --ScreenStackDepth;
 }
 
@@ -99,6 +102,30 @@ void InitTextUi() {
   ScreenBytes = 4000;
   ScreenStackDepth = 0;
   MouseReset(MousePresent);
+}
+
+void WriteBoxChar(uint8_t character) {
+  const platform::CursorState& at = platform::Cursor();
+  if (at.column == platform::TextColumns - 1 && at.row == platform::TextRows - 1) return;
+  platform::WriteChar(character);
+}
+
+void WriteShadowCells(int count) {
+  if (ShadowColor == 255) return;
+  if (static_cast<uint16_t>(ShadowColor) <= 15) {
+    platform::SetTextColor(7);
+    platform::SetBackColor(static_cast<uint8_t>(ShadowColor));
+    // The window is the whole screen, so the cursor's position is the cell's.
+    for (int i = 0; i < count; ++i) {
+      WriteBoxChar(GetScreenChar(platform::CursorColumn(), platform::CursorRow()));
+    }
+    platform::SetTextColor(static_cast<uint8_t>(BoxTextColor));
+    platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+  } else {
+    platform::SetBackColor(0);
+    for (int i = 0; i < count; ++i) WriteBoxChar(' ');
+    platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+  }
 }
 
 void ResetTextScreenState() {

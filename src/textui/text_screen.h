@@ -42,6 +42,17 @@ void Beep(uint16_t frequency);     // the tone for 40 ms
 
 void InitTextUi();
 
+// For the drawing of boxes and lists, with the console window the whole
+// screen. WriteBoxChar writes one character at the cursor in the current
+// colours and moves on, but never into the screen's bottom-right cell: the
+// console would scroll the whole screen up one line after it.
+void WriteBoxChar(uint8_t character);
+// count drop-shadow cells from the cursor on. ShadowColor 255: none; 0..15:
+// each cell keeps its character, in colour 7 on ShadowColor; any other value
+// (as unsigned 16 bits): blanks on background 0. Afterwards the colours are
+// the box colours again (for the blanks, the background only).
+void WriteShadowCells(int count);
+
 // Puts the module's state back to what the program starts with, as loading
 // the program afresh would: for running it again in one process.
 void ResetTextScreenState();
