@@ -14,6 +14,7 @@ namespace {
 constexpr int16_t VisibleColumns = 320;
 // The bottom row of the frame is never drawn: a point is shown only above it.
 constexpr int16_t VisibleRows = 199;
+constexpr int16_t LastDrawnRow = VisibleRows - 1;
 constexpr std::ptrdiff_t RowBytes = platform::FrameWidth;
 
 // PutPixel's own addressing, with the frame looked up once for a whole
@@ -24,30 +25,41 @@ inline void Plot(uint8_t* frame, int16_t x, int16_t y, uint8_t colour) {
 
 inline bool Visible(int16_t x, int16_t y) { return x < VisibleColumns && y < VisibleRows; }
 
+// The frame never moves; looking it up once saves a call for every segment.
+uint8_t* Frame() {
+  static uint8_t* const frame = platform::FrameMemory().data();
+  return frame;
+}
+
 // The skirt below a visible ridge point (x, y): the walk of a Skirt segment
-// from (x, y + 1) to (x, y + depth). For the depths of a drawing (1 or more)
-// and a point on the frame that walk goes straight down, one row a step, so
-// it is written as a column: the rows it keeps are those above the bottom
-// row. Anything else takes the walk itself.
-inline void HangSkirt(uint8_t* frame, int16_t x, int16_t y, int16_t depth) {
+// from (x, y + 1) to (x, y + depth). For a depth of 1 or more and a point on
+// the frame that walk goes straight down, one row a step, so it is written as
+// a column, cut above the bottom row. Anything else takes the walk itself.
+// The depths of the three roughness settings come in as Depth, so their
+// columns are fixed runs of stores.
+template <int Depth>
+inline void HangSkirt(uint8_t* frame, int16_t x, int16_t y, int depth, uint8_t fill) {
+  if constexpr (Depth > 0) depth = Depth;
   if (depth >= 1 && x >= 0 && y >= 0) {
-    const int rows = depth < VisibleRows - 1 - y ? depth : VisibleRows - 1 - y;
     uint8_t* p = frame + devices::RowOffset[static_cast<uint8_t>(y + 1)] + x;
-    const uint8_t base = FillColor;
-    for (int i = 0; i < rows; ++i, p += RowBytes) *p = static_cast<uint8_t>(base + i);
+    if (y + depth <= LastDrawnRow) {
+      for (int i = 0; i < depth; ++i) p[i * RowBytes] = static_cast<uint8_t>(fill + i);
+    } else {
+      for (int i = 0; i < LastDrawnRow - y; ++i) p[i * RowBytes] = static_cast<uint8_t>(fill + i);
+    }
     return;
   }
-  DrawSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), FillColor, Skirt);
+  DrawSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), fill, Skirt);
 }
 
 // Bresenham's integer walk, both end points included; at err = 0 it takes
-// the diagonal step. Each mode is its own instance, so the innermost loop
-// carries no test of the mode.
-template <SegmentMode Mode>
-void WalkSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
-  int16_t depth = 0;
-  if constexpr (Mode == Ridge) depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Roughness)));
-  uint8_t* const frame = platform::FrameMemory().data();
+// the diagonal step. Each mode (and each common skirt depth) is its own
+// instance, so the innermost loop carries no test of either. FillColor and
+// the depth cannot change while a segment is drawn: they are read once.
+template <SegmentMode Mode, int Depth = 0>
+void WalkSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int depth = 0) {
+  uint8_t* const frame = Frame();
+  const uint8_t fill = FillColor;
 
   int dx = x2 - x1;
   int dy = y2 - y1;
@@ -70,26 +82,48 @@ void WalkSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour)
   const int diagonal_increment = 2 * minor - 2 * major;
   int err = 2 * minor - major;
 
-  int16_t x = x1;
-  int16_t y = y1;
+  // The walk never leaves the box of its two end points, so x and y stay
+  // within 16 bits.
+  int x = x1;
+  int y = y1;
   for (int i = 0; i <= major; ++i) {
-    if (Visible(x, y)) {
+    const auto px = static_cast<int16_t>(x);
+    const auto py = static_cast<int16_t>(y);
+    if (Visible(px, py)) {
       if constexpr (Mode == Skirt) {
-        Plot(frame, x, y, static_cast<uint8_t>(FillColor + i));
+        Plot(frame, px, py, static_cast<uint8_t>(fill + i));
       } else {
-        Plot(frame, x, y, colour);
+        Plot(frame, px, py, colour);
       }
-      if constexpr (Mode == Ridge) HangSkirt(frame, x, y, depth);
+      if constexpr (Mode == Ridge) HangSkirt<Depth>(frame, px, py, depth, fill);
     }
     if (err < 0) {
-      x = static_cast<int16_t>(x + straight_x);
-      y = static_cast<int16_t>(y + straight_y);
+      x += straight_x;
+      y += straight_y;
       err += straight_increment;
     } else {
-      x = static_cast<int16_t>(x + sx);
-      y = static_cast<int16_t>(y + sy);
+      x += sx;
+      y += sy;
       err += diagonal_increment;
     }
+  }
+}
+
+void WalkRidge(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
+  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Roughness)));
+  switch (depth) {
+    case 3:  // smooth
+      WalkSegment<Ridge, 3>(x1, y1, x2, y2, colour);
+      break;
+    case 6:  // normal
+      WalkSegment<Ridge, 6>(x1, y1, x2, y2, colour);
+      break;
+    case 12:  // rough
+      WalkSegment<Ridge, 12>(x1, y1, x2, y2, colour);
+      break;
+    default:
+      WalkSegment<Ridge>(x1, y1, x2, y2, colour, depth);
+      break;
   }
 }
 
@@ -101,7 +135,7 @@ void DrawSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
       WalkSegment<Plain>(x1, y1, x2, y2, colour);
       break;
     case Ridge:
-      WalkSegment<Ridge>(x1, y1, x2, y2, colour);
+      WalkRidge(x1, y1, x2, y2, colour);
       break;
     case Skirt:
       WalkSegment<Skirt>(x1, y1, x2, y2, colour);
