@@ -151,6 +151,23 @@ TEST_F(PopupListTest, DefaultZeroHighlightsNothingAndLeavesTheCursor) {
   EXPECT_EQ(CursorRow(), 6);
 }
 
+TEST_F(PopupListTest, ListCursorOutlivesTheListUntilTheProgramIsLoadedAfresh) {
+  ChoiceList items = EdgeList();
+  host.Type("{Enter}");
+  textui::PopupList(10, 3, 2, "", items);
+
+  // A later list with nothing highlighted puts the cursor where the earlier one left it.
+  ChoiceList other = EdgeList();
+  host.Type("{Enter}");
+  EXPECT_EQ(textui::PopupList(40, 3, 0, "", other), 0);
+  EXPECT_EQ(CursorColumn(), 12);
+  EXPECT_EQ(CursorRow(), 5);
+
+  PowerOn({});
+  EXPECT_EQ(textui::ListCursor.column, 0);
+  EXPECT_EQ(textui::ListCursor.row, 0);
+}
+
 TEST_F(PopupListTest, KeptOnTheScreen) {
   struct Case {
     const char* name;
