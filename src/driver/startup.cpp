@@ -2,6 +2,8 @@
 
 #include "devices/vga.h"
 #include "display/scene.h"
+#include "driver/interactive_run.h"
+#include "driver/main_loop.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -49,6 +51,8 @@ int RunOmbrith() {
   terrain::Roughness = 1.0f;
   terrain::ClearHeightMap();
 
+  RunInteractive();
+
   devices::SetVideoMode(platform::TextMode);
   return ExitOk;
 }
@@ -59,6 +63,7 @@ void LoadProgram() {
   textui::ResetTextScreenState();
   textui::ResetMouseInputState();
   textui::ResetPopupListState();
+  ResetMainLoopState();
   MainMenu = {};
 }
 

@@ -88,7 +88,6 @@ TEST_F(MenuBarTest, KeysAndPointerMoveTheSelection) {
       {"{MouseLeft 2}|{Enter}", 1, 1},                   // stays at the first
       {"{MouseLeft 3}|{Enter}", 4, 3},
       {"{MouseDown 5}|{Enter}", 4, 4},  // up and down mean nothing here
-      {"{MouseRight 2}{Enter}", 1, 1},  // a key in the poll that sees the motion wins
       {"{Right}{Click}", 1, 2},        // the left button is Enter
       {"{RightClick}", 3, textui::InputNone},
       {"{Esc}", 3, textui::InputNone},
@@ -102,6 +101,15 @@ TEST_F(MenuBarTest, KeysAndPointerMoveTheSelection) {
     EXPECT_EQ(textui::MenuBar(1, c.start, MainMenu), c.result);
     EXPECT_TRUE(host.ScriptUsedUp());
   }
+}
+
+// A key read in the same poll as a movement wins over it.
+TEST_F(MenuBarTest, AKeyInThePollThatSeesAMovementWins) {
+  host.AtNextWait([] {
+    platform::MouseMotion(16, 0);
+    platform::PushKey({13, 0x1C});
+  });
+  EXPECT_EQ(textui::MenuBar(1, 1, MainMenu), 1);
 }
 
 TEST_F(MenuBarTest, HotKeyRedrawsTheBarWithItsItem) {

@@ -43,7 +43,18 @@ void HeadlessHost::Poll(platform::PollKind kind) {
   ++polls_;
   if (onPoll) onPoll(kind);
   if (kind == platform::PollKind::Mouse) return;
-  if (platform::KeyBuffered() || DeliverNext()) {
+  if (platform::KeyBuffered()) {
+    quiet_polls_ = 0;
+    return;
+  }
+  // After a motion or a click the program gets one whole pass to see it
+  // before the next event comes, as it would from a hand on a mouse.
+  if (mouse_settling_) {
+    mouse_settling_ = false;
+    quiet_polls_ = 0;
+    return;
+  }
+  if (DeliverNext()) {
     quiet_polls_ = 0;
     return;
   }
@@ -66,6 +77,7 @@ bool HeadlessHost::DeliverNext() {
   if (script_.empty()) return false;
   const ScriptEvent e = script_.front();
   script_.pop_front();
+  mouse_settling_ = e.kind != ScriptEvent::Kind::Key;
   switch (e.kind) {
     case ScriptEvent::Kind::Key:
       platform::PushKey(e.key);
@@ -101,6 +113,10 @@ void HeadlessHost::ProgramWaits() {
     return;
   }
   throw platform::HostExit{ScriptUsedUpStatus};
+}
+
+void HeadlessHost::TimeAdvanced() {
+  if (onTimeAdvanced) onTimeAdvanced();
 }
 
 void HeadlessHost::PortWritten(uint16_t port, uint8_t value) { port_writes_.push_back({platform::Now(), port, value}); }

@@ -49,6 +49,8 @@ class HeadlessHost : public platform::Host {
 
   // Called at every poll, before anything is delivered.
   std::function<void(platform::PollKind)> onPoll;
+  // Called whenever emulated time has moved on (a delay, a busy-wait iteration).
+  std::function<void()> onTimeAdvanced;
 
   const std::vector<PortWrite>& PortWrites() const { return port_writes_; }
   const std::vector<ToneChange>& Tones() const { return tones_; }
@@ -58,6 +60,7 @@ class HeadlessHost : public platform::Host {
   void ClearLogs();
 
   void Poll(platform::PollKind kind) override;
+  void TimeAdvanced() override;
   void PortWritten(uint16_t port, uint8_t value) override;
   void ToneChanged(uint16_t hertz) override;
   void VideoModeSet(uint8_t mode) override;
@@ -72,6 +75,7 @@ class HeadlessHost : public platform::Host {
   std::vector<ToneChange> tones_;
   std::vector<uint8_t> mode_sets_;
   int quiet_polls_ = 0;
+  bool mouse_settling_ = false;
   uint64_t polls_ = 0;
 };
 

@@ -65,9 +65,25 @@ TEST_F(HeadlessHostTest, MouseMotionMovesTheDriver) {
   host.Type("{MouseLeft 2}{MouseDown 1}");
   const int x = platform::Mouse().x;
   const int y = platform::Mouse().y;
-  for (int i = 0; i < 3; ++i) platform::KeyPressed();
+  for (int i = 0; i < 6; ++i) platform::KeyPressed();  // each motion gets a pass of its own
   EXPECT_EQ(platform::Mouse().x, x - 16);
   EXPECT_EQ(platform::Mouse().y, y + 8);
+}
+
+}  // namespace
+
+namespace {
+
+class HeadlessMouseTest : public testing_support::MachineTest {};
+
+// A key typed after a motion must not arrive in the pass that first sees the
+// motion, or it would win over it by the menus' rule.
+TEST_F(HeadlessMouseTest, AKeyAfterAMotionWaitsOnePass) {
+  host.Type("{MouseRight 1}x");
+  EXPECT_FALSE(platform::KeyPressed());  // delivers the motion
+  EXPECT_FALSE(platform::KeyPressed());  // the pass that sees it
+  EXPECT_TRUE(platform::KeyPressed());
+  EXPECT_EQ(platform::ReadKey(), 'x');
 }
 
 }  // namespace

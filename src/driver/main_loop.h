@@ -1,0 +1,28 @@
+// The main menu loop and its commands Generate, Display, Randomize and Quit.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace driver {
+
+// The item the menu bar returned last and highlights next; 255 after Esc.
+extern uint8_t MenuChoice;
+extern bool QuitRequested;
+
+// The progress display of Generate: a box whose 13 empty lines hold a window
+// of 57 x 12 cells, of which the first 665 take the generator's marks.
+inline constexpr platform::ConsoleWindow ProgressWindow{11, 6, 67, 17};
+inline constexpr int ProgressShades = 836;  // with wrap and scroll, leaves exactly 665 shaded cells
+
+// Runs the menu until Quit.
+void RunMainLoop();
+
+void Generate();
+void Display();
+void Randomize();
+
+void ResetMainLoopState();
+
+}  // namespace driver
