@@ -16,6 +16,7 @@ struct RunOptions {
   platform::MachineSettings machine;
   std::optional<std::string> keys;       // headless: the key script
   std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
+  std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
 };
 
 // Parses a time of day as HH:MM:SS.hh (the hundredths may be left off).

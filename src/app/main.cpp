@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/render.h"
 #include "app/run_program.h"
 
 namespace {
@@ -58,16 +59,21 @@ int main(int argc, char** argv) {
   cli.add_option("--keys", options.keys, "Headless: what the user types, e.g. \"g{Space}d{Esc}q{Enter}\"")->group("Headless");
   cli.add_option("--screen-out", options.screenOut, "Headless: write the text screen to FILE when the script is used up")
       ->group("Headless");
+  cli.add_option("--frame-out", options.frameOut, "Headless: write the mode-13h frame as a PNG when the script is used up")
+      ->group("Headless");
   MachineText machine_text;
   AddMachineOptions(cli, machine_text, options.machine);
+  app::RenderOptions render_options;
+  CLI::App* render = app::AddRenderCommand(cli, render_options);
 
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return cli.exit(e);
-    std::cerr << "ombrith: " << e.what() << " (see ombrith --help)\n";
+    std::cerr << "ombrith: " << e.what() << (render->parsed() ? " (see ombrith render --help)\n" : " (see ombrith --help)\n");
     return 2;
   }
+  if (render->parsed()) return app::RunRender(render_options);
   ApplyMachineText(machine_text, options.machine);
   options.frontEnd = ui == "window" ? app::FrontEnd::Window
                    : ui == "terminal" ? app::FrontEnd::Terminal

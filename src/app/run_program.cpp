@@ -2,12 +2,15 @@
 
 #include <iostream>
 
+#include "app/render.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/screen_text.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace app {
 namespace {
@@ -30,6 +33,12 @@ int RunHeadless(const RunOptions& options) {
     if (outputs_written) return;
     outputs_written = true;
     if (options.screenOut && !hosts::WriteFileAtomically(*options.screenOut, hosts::ScreenText(), write_error)) return;
+    // The frame through the colours the DAC holds, as a monitor would show it.
+    if (options.frameOut) {
+      const std::string png =
+          EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false, {{"Software", "Ombrith"}});
+      hosts::WriteFileAtomically(*options.frameOut, png, write_error);
+    }
   };
   host.onScriptEnd = [&] {
     write_outputs();
@@ -64,9 +73,9 @@ int RunHeadless(const RunOptions& options) {
 }  // namespace
 
 int RunProgram(const RunOptions& options) {
-  const bool headless_only = options.keys || options.screenOut;
+  const bool headless_only = options.keys || options.screenOut || options.frameOut;
   if (headless_only && options.frontEnd != FrontEnd::Headless) {
-    std::cerr << "ombrith: --keys and --screen-out work with --ui headless only\n";
+    std::cerr << "ombrith: --keys, --screen-out and --frame-out work with --ui headless only\n";
     return UsageError;
   }
   switch (options.frontEnd) {
