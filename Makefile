@@ -32,5 +32,15 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/ombrith_bench $(BENCH_ARGS)
 
+# A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DOMBRITH_FUZZ=ON -DOMBRITH_SANITIZE=ON -DOMBRITH_WERROR=OFF -DOMBRITH_BENCH=OFF -DOMBRITH_FRONT_ENDS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target program_fuzzer
+	mkdir -p build-fuzz/corpus
+	./build-fuzz/tests/program_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+	  -print_final_stats=1 build-fuzz/corpus tests/fuzz/seeds
+
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz
