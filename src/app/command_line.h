@@ -1,10 +1,11 @@
-// The command line: which front end, the machine it emulates, and the
-// headless host's script and output files.
+// The command line: which front end and its options, the machine it
+// emulates, and the headless host's script and output files.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "hosts/common/front_end.h"
 #include "platform/machine.h"
 
 namespace app {
@@ -17,6 +18,7 @@ struct RunOptions {
   std::optional<std::string> keys;       // headless: the key script
   std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
   std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
+  hosts::FrontEndOptions frontEndOptions;  // window and terminal
 };
 
 // Parses a time of day as HH:MM:SS.hh (the hundredths may be left off).

@@ -24,16 +24,20 @@ struct MachineText {
 
 void AddMachineOptions(CLI::App& cli, MachineText& text, platform::MachineSettings& machine) {
   cli.add_option("--machine", text.adapter, "The display adapter: vga, or cga (which has no 320x200x256 mode)")
+      ->type_name("ADAPTER")
       ->check(CLI::IsMember({"vga", "cga"}))
       ->group("Machine");
   cli.add_option("--free-memory", machine.freeMemory, "Bytes in the largest free memory block (default 573440)")
+      ->type_name("BYTES")
       ->check(CLI::Range(0u, 1u << 20))
       ->group("Machine");
   cli.add_flag("--no-mouse", text.noMouse, "No mouse driver")->group("Machine");
   cli.add_option("--fpu", text.fpu, "The floating-point coprocessor: none, 8087, 287 or 387")
+      ->type_name("FPU")
       ->check(CLI::IsMember({"none", "8087", "287", "387"}))
       ->group("Machine");
   cli.add_option("--clock", text.clock, "A DOS clock fixed at this time of day, HH:MM:SS.hh")
+      ->type_name("TIME")
       ->check([](const std::string& value) { return app::ParseClock(value) ? std::string() : "not a time of day HH:MM:SS.hh"; })
       ->group("Machine");
 }
@@ -55,11 +59,35 @@ int main(int argc, char** argv) {
   app::RunOptions options;
   std::string ui = "auto";
   cli.add_option("--ui", ui, "Front end: auto (a window when a display can be opened, else the terminal), window, terminal, headless")
+      ->type_name("UI")
       ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
-  cli.add_option("--keys", options.keys, "Headless: what the user types, e.g. \"g{Space}d{Esc}q{Enter}\"")->group("Headless");
-  cli.add_option("--screen-out", options.screenOut, "Headless: write the text screen to FILE when the script is used up")
+  hosts::FrontEndOptions& front_end = options.frontEndOptions;
+  cli.add_option("--scale", front_end.scale, "Window: open it at N x 640 x 480 (default 1280 x 960)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 8))
+      ->group("Window");
+  cli.add_flag("--fullscreen", front_end.fullscreen, "Window: start full screen (Alt+Enter toggles)")->group("Window");
+  cli.add_flag("--mute", front_end.mute, "Window and terminal: no sound")->group("Window");
+  cli.add_option("--terminal-charset", front_end.charset,
+                 "Terminal: unicode (code page 437 as Unicode), or ascii for fonts without those characters")
+      ->check(CLI::IsMember({"unicode", "ascii"}))
+      ->group("Terminal");
+  cli.add_option("--terminal-graphics", front_end.graphics,
+                 "Terminal: how the picture is drawn: auto, symbols, sixel or kitty")
+      ->check(CLI::IsMember({"auto", "symbols", "sixel", "kitty"}))
+      ->group("Terminal");
+  cli.add_option("--keys", options.keys,
+                 "Headless: what the user types: characters as they stand, names in braces for the rest, "
+                 "e.g. \" {Enter}gd{Esc}q{Space}\" ({Enter} {Esc} {Space} {F1}..{F12} {Left} {Ctrl+F10} {Alt+F4} "
+                 "{Click} {RightClick} {MouseLeft N} {Wait MS} ...). When the script is used up and the program waits, "
+                 "it ends with status 3")
+      ->type_name("SCRIPT")
       ->group("Headless");
-  cli.add_option("--frame-out", options.frameOut, "Headless: write the mode-13h frame as a PNG when the script is used up")
+  cli.add_option("--screen-out", options.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
+      ->type_name("FILE")
+      ->group("Headless");
+  cli.add_option("--frame-out", options.frameOut, "Headless: write the mode-13h frame as a PNG likewise")
+      ->type_name("FILE")
       ->group("Headless");
   MachineText machine_text;
   AddMachineOptions(cli, machine_text, options.machine);

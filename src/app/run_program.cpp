@@ -1,7 +1,9 @@
 #include "app/run_program.h"
 
 #include <iostream>
+#include <memory>
 
+#include "app/front_ends.h"
 #include "app/render.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
@@ -70,6 +72,33 @@ int RunHeadless(const RunOptions& options) {
   return status;
 }
 
+// The program on a window or a terminal. The host is gone (the terminal
+// restored) before anything is printed.
+int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& options) {
+  platform::AttachHost(host.get());
+  platform::ResetMachine(options.machine);
+  driver::LoadProgram();
+  int status = 0;
+  bool ended_by_host = false;
+  try {
+    status = driver::RunOmbrith();
+  } catch (const platform::HostExit& exit) {
+    status = exit.status;
+    ended_by_host = true;
+  }
+  if (!ended_by_host) {
+    try {
+      host->ProgramEnded(status);
+    } catch (const platform::HostExit&) {
+      // The user closed the window on the last screen: the status stands.
+    }
+  }
+  platform::AttachHost(nullptr);
+  host.reset();
+  if (status == driver::ExitStartupFailed) std::cerr << hosts::ScreenTextTrimmed();
+  return status;
+}
+
 }  // namespace
 
 int RunProgram(const RunOptions& options) {
@@ -78,20 +107,28 @@ int RunProgram(const RunOptions& options) {
     std::cerr << "ombrith: --keys, --screen-out and --frame-out work with --ui headless only\n";
     return UsageError;
   }
-  switch (options.frontEnd) {
-    case FrontEnd::Headless:
-      return RunHeadless(options);
-    case FrontEnd::Window:
-      std::cerr << "ombrith: the window front end is not built yet; use --ui headless\n";
-      return UsageError;
-    case FrontEnd::Terminal:
-      std::cerr << "ombrith: the terminal front end is not built yet; use --ui headless\n";
-      return UsageError;
-    case FrontEnd::Auto:
-      std::cerr << "ombrith: neither the window nor the terminal front end is built yet; use --ui headless\n";
-      return UsageError;
+  if (options.frontEnd == FrontEnd::Headless) return RunHeadless(options);
+
+  hosts::FrontEndStart start;
+  if (options.frontEnd == FrontEnd::Terminal) {
+    start = StartFrontEnd("terminal", options.frontEndOptions);
+  } else {
+    start = StartFrontEnd("window", options.frontEndOptions);
+    // Without a display (over SSH, say) the program runs in the terminal.
+    if (!start.host && options.frontEnd == FrontEnd::Auto) {
+      hosts::FrontEndStart terminal = StartFrontEnd("terminal", options.frontEndOptions);
+      if (terminal.host || start.failure != hosts::FrontEndFailure::Unavailable) {
+        start = std::move(terminal);
+      } else {
+        start.error = "there is neither a display to open a window on nor a terminal to run in";
+      }
+    }
   }
-  return UsageError;
+  if (!start.host) {
+    std::cerr << "ombrith: " << start.error << "\n";
+    return start.failure == hosts::FrontEndFailure::Unavailable ? UsageError : IoError;
+  }
+  return RunInteractive(std::move(start.host), options);
 }
 
 }  // namespace app
