@@ -20,6 +20,26 @@ namespace {
 constexpr int UsageError = 2;
 constexpr int IoError = 1;
 
+struct RunResult {
+  int status;
+  bool endedByHost;  // the host ended it (a script used up, a window closed)
+};
+
+// Powers the PC on with the chosen settings under this host, loads the
+// program afresh and runs it.
+RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machine) {
+  platform::AttachHost(&host);
+  platform::ResetMachine(machine);
+  driver::LoadProgram();
+  RunResult result{0, false};
+  try {
+    result.status = driver::RunOmbrith();
+  } catch (const platform::HostExit& exit) {
+    result = {exit.status, true};
+  }
+  return result;
+}
+
 int RunHeadless(const RunOptions& options) {
   hosts::HeadlessHost host;
   if (options.keys) {
@@ -47,15 +67,7 @@ int RunHeadless(const RunOptions& options) {
     throw platform::HostExit{hosts::ScriptUsedUpStatus};
   };
 
-  platform::AttachHost(&host);
-  platform::ResetMachine(options.machine);
-  driver::LoadProgram();
-  int status = 0;
-  try {
-    status = driver::RunOmbrith();
-  } catch (const platform::HostExit& exit) {
-    status = exit.status;
-  }
+  const int status = RunOnHost(host, options.machine).status;
   write_outputs();
   platform::AttachHost(nullptr);
 
@@ -75,17 +87,7 @@ int RunHeadless(const RunOptions& options) {
 // The program on a window or a terminal. The host is gone (the terminal
 // restored) before anything is printed.
 int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& options) {
-  platform::AttachHost(host.get());
-  platform::ResetMachine(options.machine);
-  driver::LoadProgram();
-  int status = 0;
-  bool ended_by_host = false;
-  try {
-    status = driver::RunOmbrith();
-  } catch (const platform::HostExit& exit) {
-    status = exit.status;
-    ended_by_host = true;
-  }
+  const auto [status, ended_by_host] = RunOnHost(*host, options.machine);
   if (!ended_by_host) {
     try {
       host->ProgramEnded(status);
