@@ -28,4 +28,6 @@ void BuildPalette() {
   for (int n = 128; n <= 255; ++n) SetEntry(n, 0, 0, 0);  // under-water fills and deep skirts
 }
 
+void ResetPaletteState() { Palette.fill(0); }
+
 }  // namespace display

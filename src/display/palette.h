@@ -12,4 +12,7 @@ extern std::array<uint8_t, 768> Palette;
 
 void BuildPalette();
 
+// All entries black, as the table is before BuildPalette runs.
+void ResetPaletteState();
+
 }  // namespace display

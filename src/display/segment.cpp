@@ -129,6 +129,8 @@ void WalkRidge(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
 
 }  // namespace
 
+void ResetSegmentState() { FillColor = 0; }
+
 void DrawSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode) {
   switch (mode) {
     case Plain:

@@ -17,4 +17,6 @@ extern uint8_t FillColor;
 
 void DrawSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode);
 
+void ResetSegmentState();
+
 }  // namespace display

@@ -1,7 +1,9 @@
 #include "driver/startup.h"
 
 #include "devices/vga.h"
+#include "display/palette.h"
 #include "display/scene.h"
+#include "display/segment.h"
 #include "driver/interactive_run.h"
 #include "driver/main_loop.h"
 #include "platform/bios.h"
@@ -60,6 +62,8 @@ int RunOmbrith() {
 void LoadProgram() {
   terrain::ResetTerrainState();
   display::ResetSceneState();
+  display::ResetPaletteState();
+  display::ResetSegmentState();
   textui::ResetTextScreenState();
   textui::ResetMouseInputState();
   textui::ResetPopupListState();

@@ -52,4 +52,9 @@ TEST_F(PaletteTest, NoIntensityExceedsSixBits) {
   EXPECT_EQ(*std::max_element(display::Palette.begin(), display::Palette.end()), 63);
 }
 
+TEST_F(PaletteTest, ResetLeavesTheTableAsTheProgramFindsItAtLoad) {
+  display::ResetPaletteState();
+  EXPECT_EQ(*std::max_element(display::Palette.begin(), display::Palette.end()), 0);
+}
+
 }  // namespace
