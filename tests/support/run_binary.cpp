@@ -17,7 +17,8 @@ namespace testing_support {
 
 std::string OmbrithBinary() {
   if (const char* path = std::getenv("OMBRITH_BINARY")) return path;
-  return "build/ombrith";
+  // Run by hand: the binary of the same build, one folder up from the tests.
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "ombrith").string();
 }
 
 std::string ReadFile(const std::string& path) {

@@ -12,7 +12,8 @@ struct ProcessResult {
   std::string err;
 };
 
-// The binary named by OMBRITH_BINARY (set by CTest), else build/ombrith.
+// The binary named by OMBRITH_BINARY (set by CTest), else the one of the
+// build the test program belongs to.
 std::string OmbrithBinary();
 
 ProcessResult RunOmbrith(const std::vector<std::string>& args);
