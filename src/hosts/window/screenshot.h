@@ -1,0 +1,35 @@
+// PrtSc: the screen as a PNG in the current folder, the picture corrected to
+// the 4:3 shape it has on the monitor (1600 x 1200 for both modes), scaled
+// as sharply as the window scales it.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "hosts/common/screen_state.h"
+#include "hosts/window/vga_picture.h"
+
+namespace hosts {
+
+inline constexpr int ScreenshotWidth = 1600;
+inline constexpr int ScreenshotHeight = 1200;
+
+// The picture enlarged to width x height as sharply as the window shows it:
+// each axis by whole pixels first (nearest neighbour), then smoothly to the
+// exact size.
+Picture ScaleSharp(const Picture& in, int width, int height);
+
+// The screen as PNG bytes.
+std::string ScreenshotPng(const ScreenState& screen, bool blink_on);
+
+// "ombrith-YYYYMMDD-HHMMSS.png" for the first attempt, then "-2", "-3"... before
+// the extension.
+std::string ScreenshotName(const std::tm& local_time, int attempt);
+
+// Writes the screenshot into the folder under the first name not taken.
+// Returns the path written, or an empty path with error set.
+std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
+                                     std::time_t now, std::string& error);
+
+}  // namespace hosts
