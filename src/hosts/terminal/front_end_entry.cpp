@@ -1,0 +1,8 @@
+// The entry of the module ombrith-terminal.so.
+#include "hosts/common/front_end.h"
+#include "hosts/terminal/terminal_host.h"
+
+extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
+    const hosts::FrontEndOptions& options) {
+  return hosts::TerminalHost::Create(options);
+}

@@ -1,0 +1,204 @@
+#include "hosts/terminal/picture_view.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "hosts/common/png_file.h"
+#include "platform/memory.h"
+
+namespace hosts {
+namespace {
+
+const char* Variable(char** environment, std::string_view name) {
+  for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+      return *e + name.size() + 1;
+    }
+  }
+  return nullptr;
+}
+
+std::string CursorTo(int column, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+ChafaCanvasMode CanvasMode(PictureColors colors) {
+  switch (colors) {
+    case PictureColors::TrueColor: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case PictureColors::Indexed240: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case PictureColors::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    case PictureColors::Indexed8: return CHAFA_CANVAS_MODE_INDEXED_8;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_8;
+}
+
+// Assumed when the terminal does not say how big its cells are: the usual
+// shape, twice as high as wide.
+constexpr int FallbackCellWidth = 10;
+constexpr int FallbackCellHeight = 20;
+
+}  // namespace
+
+TerminalAbilities DetectAbilities(char** environment) {
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  TerminalAbilities a;
+  a.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) != 0;
+  a.sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS) != 0;
+  a.direct = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != 0;
+  a.colors256 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256) != 0;
+  a.colors16 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16) != 0;
+  a.repeat = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_REPEAT_CHAR) != 0;
+  chafa_term_info_unref(info);
+  return a;
+}
+
+bool InsideMultiplexer(char** environment) {
+  const char* tmux = Variable(environment, "TMUX");
+  const char* screen = Variable(environment, "STY");
+  const std::string_view term = Variable(environment, "TERM") != nullptr ? Variable(environment, "TERM") : "";
+  return (tmux != nullptr && *tmux != '\0') || (screen != nullptr && *screen != '\0') || term.substr(0, 4) == "tmux" ||
+         term.substr(0, 6) == "screen";
+}
+
+PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer, std::string_view request) {
+  PictureFormat format;
+  format.colors = a.direct      ? PictureColors::TrueColor
+                  : a.colors256 ? PictureColors::Indexed240
+                  : a.colors16  ? PictureColors::Indexed16
+                                : PictureColors::Indexed8;
+  if (request == "sixel") {
+    format.pixels = PicturePixels::Sixel;
+  } else if (request == "kitty") {
+    format.pixels = PicturePixels::Kitty;
+  } else if (request == "auto" && !multiplexer) {
+    format.pixels = a.kitty ? PicturePixels::Kitty : a.sixel ? PicturePixels::Sixel : PicturePixels::Symbols;
+  }
+  // Pixels carry their own colours.
+  if (format.pixels != PicturePixels::Symbols) format.colors = PictureColors::TrueColor;
+  return format;
+}
+
+PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height, bool leave_last_row) {
+  const int usable_rows = std::max(1, leave_last_row ? rows - 1 : rows);
+  const double width = columns * cell_width;
+  const double height = usable_rows * cell_height;
+  double picture_width = width;
+  double picture_height = width * 3 / 4;
+  if (picture_height > height) {
+    picture_height = height;
+    picture_width = height * 4 / 3;
+  }
+  PictureArea area;
+  area.columns = std::clamp(static_cast<int>(std::lround(picture_width / cell_width)), 1, std::max(1, columns));
+  area.rows = std::clamp(static_cast<int>(std::lround(picture_height / cell_height)), 1, usable_rows);
+  area.left = (columns - area.columns) / 2;
+  area.top = (usable_rows - area.rows) / 2;
+  return area;
+}
+
+PictureView::PictureView(PictureFormat format, char** environment) : format_(format) {
+  // The modes are chosen from what the terminal is known to have; only
+  // then are the gaps filled from chafa's fallback sequences, which claim
+  // everything.
+  term_info_ = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  repeat_ = chafa_term_info_have_seq(term_info_, CHAFA_TERM_SEQ_REPEAT_CHAR) != 0;
+  ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  chafa_term_info_supplement(term_info_, fallback);
+  chafa_term_info_unref(fallback);
+}
+
+PictureView::~PictureView() { chafa_term_info_unref(term_info_); }
+
+std::string PictureView::Remove() const {
+  return format_.pixels == PicturePixels::Kitty ? std::string(KittyDeleteImages) : std::string();
+}
+
+std::string PictureView::Render(const ScreenState& screen, const TerminalSize& size) {
+  const bool pixels = format_.pixels != PicturePixels::Symbols;
+  int cell_width = 0;
+  int cell_height = 0;
+  if (size.pixel_width > 0 && size.pixel_height > 0) {
+    cell_width = size.pixel_width / size.columns;
+    cell_height = size.pixel_height / size.rows;
+  }
+  if (cell_width <= 0 || cell_height <= 0) {
+    cell_width = FallbackCellWidth;
+    cell_height = FallbackCellHeight;
+  }
+  // A sixel or kitty image touching the bottom row would scroll the terminal.
+  const PictureArea area = FitPicture(size.columns, size.rows, cell_width, cell_height, pixels);
+
+  // The frame through the DAC, as the monitor would show it.
+  std::vector<uint8_t> rgb(platform::FrameBytes * 3);
+  for (std::size_t i = 0; i < platform::FrameBytes; ++i) {
+    const std::size_t entry = static_cast<std::size_t>(screen.frame[i]) * 3;
+    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
+  }
+
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, area.columns, area.rows);
+  chafa_canvas_config_set_canvas_mode(config, CanvasMode(format_.colors));
+  chafa_canvas_config_set_work_factor(config, 1.0f);
+  ChafaSymbolMap* symbols = nullptr;
+  switch (format_.pixels) {
+    case PicturePixels::Symbols: {
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+      // The block elements (halves, quadrants, eighths) follow the picture's
+      // ridge lines and coast best of what nearly every font has.
+      symbols = chafa_symbol_map_new();
+      chafa_symbol_map_add_by_tags(
+          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+      chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
+      chafa_canvas_config_set_symbol_map(config, symbols);
+      if (!repeat_) {
+        chafa_canvas_config_set_optimizations(
+            config, static_cast<ChafaOptimizations>(CHAFA_OPTIMIZATION_ALL & ~CHAFA_OPTIMIZATION_REPEAT_CELLS));
+      }
+      break;
+    }
+    case PicturePixels::Sixel:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+      break;
+    case PicturePixels::Kitty:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
+      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+      break;
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), platform::FrameWidth, platform::FrameHeight,
+                               platform::FrameWidth * 3);
+  GString* printed = chafa_canvas_print(canvas, term_info_);
+
+  std::string out;
+  if (format_.pixels == PicturePixels::Kitty) out += KittyDeleteImages;  // the picture it replaces
+  if (pixels) {
+    out += CursorTo(area.left, area.top);
+    out.append(printed->str, printed->len);
+  } else {
+    // Row by row, each put in its place: chafa ends rows with a bare newline.
+    const std::string_view text(printed->str, printed->len);
+    std::size_t start = 0;
+    for (int row = 0; row < area.rows && start <= text.size(); ++row) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      out += CursorTo(area.left, area.top + row);
+      out.append(text.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  out += "\x1b[0m";
+
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  if (symbols != nullptr) chafa_symbol_map_unref(symbols);
+  return out;
+}
+
+}  // namespace hosts

@@ -1,0 +1,84 @@
+// The mode-13h frame in a terminal, drawn with chafa: pixels (kitty, sixel)
+// where the terminal takes them, else Unicode block symbols in as many
+// colours as it has, fitted to the whole terminal at the 4:3 shape of a
+// monitor of the time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hosts/common/screen_state.h"
+#include "hosts/terminal/terminal_session.h"
+
+typedef struct ChafaTermInfo ChafaTermInfo;
+typedef struct ChafaCanvasConfig ChafaCanvasConfig;
+
+namespace hosts {
+
+enum class PicturePixels : uint8_t { Symbols, Sixel, Kitty };
+enum class PictureColors : uint8_t { TrueColor, Indexed240, Indexed16, Indexed8 };
+
+// What a terminal can show, as chafa's terminal database knows it.
+struct TerminalAbilities {
+  bool kitty = false;
+  bool sixel = false;
+  bool direct = false;  // 24-bit colour
+  bool colors256 = false;
+  bool colors16 = false;
+  bool repeat = false;  // the sequence that repeats the last character
+};
+
+struct PictureFormat {
+  PicturePixels pixels = PicturePixels::Symbols;
+  PictureColors colors = PictureColors::Indexed8;
+};
+
+// Looks the terminal up from the environment (TERM, TERM_PROGRAM,
+// KITTY_WINDOW_ID and the like).
+TerminalAbilities DetectAbilities(char** environment);
+
+// Inside tmux or GNU screen, which do not pass chafa's pixels on.
+bool InsideMultiplexer(char** environment);
+
+// request: "auto", "symbols", "sixel" or "kitty" (--terminal-graphics).
+PictureFormat ChoosePictureFormat(const TerminalAbilities& abilities, bool multiplexer, std::string_view request);
+
+// Where the picture goes, in cells.
+struct PictureArea {
+  int left = 0;
+  int top = 0;
+  int columns = 0;
+  int rows = 0;
+};
+
+// The largest 4:3 area of the terminal, centred. cell_width and cell_height
+// give the cell's shape (any unit); leave_last_row keeps the bottom row free
+// for pictures that would scroll the terminal if they touched it.
+PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height, bool leave_last_row);
+
+class PictureView {
+ public:
+  PictureView(PictureFormat format, char** environment);
+  ~PictureView();
+  PictureView(const PictureView&) = delete;
+  PictureView& operator=(const PictureView&) = delete;
+
+  // The bytes that draw the frame (through its DAC colours) over the whole
+  // terminal, which must have been blanked first.
+  std::string Render(const ScreenState& screen, const TerminalSize& size);
+  // The bytes that take the picture off again (a kitty image stays otherwise).
+  std::string Remove() const;
+
+  const PictureFormat& Format() const { return format_; }
+
+ private:
+  PictureFormat format_;
+  bool repeat_ = false;
+  ChafaTermInfo* term_info_ = nullptr;
+};
+
+// What takes any kitty image of ours off the screen.
+inline constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";
+
+}  // namespace hosts

@@ -1,0 +1,156 @@
+#include "hosts/terminal/terminal_host.h"
+
+#include <ncursesw/curses.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "hosts/sound/sdl_speaker.h"
+#include "hosts/terminal/bell_speaker.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+
+extern char** environ;
+
+namespace hosts {
+namespace {
+
+constexpr int InterruptStatus = 128 + SIGINT;  // as a shell reports Ctrl+C
+
+}  // namespace
+
+FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
+  FrontEndStart start;
+  if (options.charset != "unicode" && options.charset != "ascii") {
+    start.failure = FrontEndFailure::Failed;
+    start.error = "--terminal-charset must be unicode or ascii, not " + options.charset;
+    return start;
+  }
+  if (options.graphics != "auto" && options.graphics != "symbols" && options.graphics != "sixel" &&
+      options.graphics != "kitty") {
+    start.failure = FrontEndFailure::Failed;
+    start.error = "--terminal-graphics must be auto, symbols, sixel or kitty, not " + options.graphics;
+    return start;
+  }
+  const PictureFormat format =
+      ChoosePictureFormat(DetectAbilities(environ), InsideMultiplexer(environ), options.graphics);
+
+  std::unique_ptr<TerminalHost> host(new TerminalHost);
+  host->picture_ = std::make_unique<PictureView>(format, environ);
+  TerminalSession::Opened opened = TerminalSession::Open(host->picture_->Remove());
+  if (!opened.session) {
+    start.failure = opened.failure;
+    start.error = opened.error;
+    return start;
+  }
+  host->session_ = std::move(opened.session);
+  host->text_ = std::make_unique<TextView>(options.charset == "ascii" || !host->session_->Utf8());
+  host->size_ = host->session_->Size();
+
+  if (!options.mute) {
+    // Opened with the terminal ours, so that the sound library's complaints
+    // about a missing device go nowhere.
+    host->sound_ = SdlSpeaker::Open(host->Origin());
+    if (host->sound_->Audible()) {
+      host->SetSpeaker(host->sound_.get());
+    } else {
+      host->sound_.reset();
+      host->bell_ = std::make_unique<BellSpeaker>([] { ::beep(); });
+      host->SetSpeaker(host->bell_.get());
+    }
+  }
+  start.host = std::move(host);
+  return start;
+}
+
+TerminalHost::~TerminalHost() {
+  if (session_) session_->Close();
+  SetSpeaker(nullptr);
+}
+
+void TerminalHost::ProgramEnded(int) {
+  // Nothing more will be shown: the terminal can be the user's again now.
+  if (session_) session_->Close();
+}
+
+void TerminalHost::Resized() {
+  size_ = session_->Size();
+  session_->Resize(size_);
+  text_->Invalidate();
+  redraw_ = true;
+  PresentNow(true);
+}
+
+bool TerminalHost::PumpEvents() {
+  if (const int signal = TerminalSession::PendingStopSignal()) throw platform::HostExit{128 + signal};
+  if (TerminalSession::TakeResize()) Resized();
+
+  const std::size_t before = unread_.size();
+  if (!session_->ReadInput(unread_)) throw platform::HostExit{128 + SIGHUP};
+  const Clock::time_point now = Clock::now();
+  if (unread_.size() != before) last_input_ = now;
+
+  bool arrived = false;
+  if (!unread_.empty()) {
+    const bool final = now - last_input_ >= EscapeWait;
+    const DecodedInput decoded = DecodeTerminalInput(unread_, final);
+    unread_.erase(0, decoded.consumed);
+    for (const TerminalInput& input : decoded.inputs) {
+      if (input.kind == TerminalInput::Kind::Interrupt) throw platform::HostExit{InterruptStatus};
+      waiting_.push_back(input);
+    }
+    arrived = !decoded.inputs.empty();
+  }
+  return Deliver() || arrived;
+}
+
+// In the order they came; a key waits for room in the keyboard buffer
+// rather than being lost, and what came after it waits with it.
+bool TerminalHost::Deliver() {
+  bool delivered = false;
+  while (!waiting_.empty()) {
+    const TerminalInput& input = waiting_.front();
+    if (input.kind == TerminalInput::Kind::Key) {
+      if (platform::KeysBuffered() >= platform::KeyBufferCapacity) break;
+      platform::PushKey(input.key);
+    } else if (input.kind == TerminalInput::Kind::Pointer) {
+      ApplyPointerReport(pointer_, input.pointer);
+    }
+    waiting_.pop_front();
+    delivered = true;
+  }
+  return delivered;
+}
+
+void TerminalHost::WaitForEvents(Clock::duration timeout) {
+  if (!waiting_.empty() && platform::KeysBuffered() < platform::KeyBufferCapacity) return;
+  if (!unread_.empty()) {
+    // A lone ESC becomes the Esc key when its wait is over.
+    timeout = std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Clock::now()));
+  }
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+  session_->Wait(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+}
+
+void TerminalHost::Present(const ScreenState& screen, bool changed) {
+  if (!changed && !redraw_) return;
+  if (screen.Graphics()) {
+    if (!picture_shown_ || redraw_) text_->ClearForPicture();
+    session_->Write(picture_->Render(screen, size_));
+    picture_shown_ = true;
+  } else {
+    if (picture_shown_) {
+      session_->Write(picture_->Remove());
+      text_->Invalidate();
+      picture_shown_ = false;
+    }
+    if (size_.columns < platform::TextColumns || size_.rows < platform::TextRows) {
+      text_->DrawSizeNotice(size_.columns, size_.rows);
+    } else {
+      text_->Draw(screen);
+    }
+  }
+  redraw_ = false;
+}
+
+}  // namespace hosts

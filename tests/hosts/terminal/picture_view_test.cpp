@@ -1,0 +1,191 @@
+#include "hosts/terminal/picture_view.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "hosts/common/screen_state.h"
+
+namespace {
+
+using hosts::PictureColors;
+using hosts::PicturePixels;
+using hosts::TerminalAbilities;
+
+// An environment as chafa reads it.
+class Environment {
+ public:
+  Environment(std::initializer_list<std::string> entries) : entries_(entries) {
+    for (std::string& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+  }
+  char** get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
+TEST(PictureFormat, TheBestTheTerminalHasUnlessTheUserSaysOtherwise) {
+  TerminalAbilities kitty;
+  kitty.kitty = kitty.direct = kitty.colors256 = kitty.colors16 = true;
+  TerminalAbilities sixel;
+  sixel.sixel = sixel.colors256 = sixel.colors16 = true;
+  TerminalAbilities truecolor;
+  truecolor.direct = truecolor.colors256 = truecolor.colors16 = true;
+  TerminalAbilities xterm256;
+  xterm256.colors256 = xterm256.colors16 = true;
+  TerminalAbilities linux_console;
+  linux_console.colors16 = true;
+  const TerminalAbilities plain;
+
+  struct Case {
+    const char* what;
+    TerminalAbilities abilities;
+    bool multiplexer;
+    const char* request;
+    PicturePixels pixels;
+    PictureColors colors;
+  };
+  const Case cases[] = {
+      {"kitty", kitty, false, "auto", PicturePixels::Kitty, PictureColors::TrueColor},
+      {"a sixel terminal", sixel, false, "auto", PicturePixels::Sixel, PictureColors::TrueColor},
+      {"symbols in true colour", truecolor, false, "auto", PicturePixels::Symbols, PictureColors::TrueColor},
+      {"symbols in 256 colours", xterm256, false, "auto", PicturePixels::Symbols, PictureColors::Indexed240},
+      {"symbols in 16 colours", linux_console, false, "auto", PicturePixels::Symbols, PictureColors::Indexed16},
+      {"symbols in 8 colours", plain, false, "auto", PicturePixels::Symbols, PictureColors::Indexed8},
+      {"kitty inside tmux", kitty, true, "auto", PicturePixels::Symbols, PictureColors::TrueColor},
+      {"sixel inside tmux", sixel, true, "auto", PicturePixels::Symbols, PictureColors::Indexed240},
+      {"symbols asked for", kitty, false, "symbols", PicturePixels::Symbols, PictureColors::TrueColor},
+      {"sixel asked for", xterm256, false, "sixel", PicturePixels::Sixel, PictureColors::TrueColor},
+      {"kitty asked for inside tmux", xterm256, true, "kitty", PicturePixels::Kitty, PictureColors::TrueColor},
+  };
+  for (const Case& c : cases) {
+    const hosts::PictureFormat f = hosts::ChoosePictureFormat(c.abilities, c.multiplexer, c.request);
+    EXPECT_EQ(f.pixels, c.pixels) << c.what;
+    EXPECT_EQ(f.colors, c.colors) << c.what;
+  }
+}
+
+TEST(PictureFormat, TerminalsAreRecognisedFromTheEnvironment) {
+  Environment kitty{"TERM=xterm-kitty"};
+  EXPECT_TRUE(hosts::DetectAbilities(kitty.get()).kitty);
+  Environment foot{"TERM=foot"};
+  EXPECT_TRUE(hosts::DetectAbilities(foot.get()).sixel);
+  Environment xterm{"TERM=xterm-256color"};
+  const TerminalAbilities x = hosts::DetectAbilities(xterm.get());
+  EXPECT_FALSE(x.kitty);
+  EXPECT_FALSE(x.sixel);
+  EXPECT_TRUE(x.colors256);
+  Environment console{"TERM=linux"};
+  EXPECT_FALSE(hosts::DetectAbilities(console.get()).colors256);
+}
+
+TEST(PictureFormat, MultiplexersAreRecognised) {
+  Environment tmux{"TERM=xterm-kitty", "TMUX=/tmp/tmux-1000/default,1,0"};
+  Environment tmux_term{"TERM=tmux-256color"};
+  Environment screen{"TERM=screen.xterm-256color"};
+  Environment gnu_screen{"TERM=xterm", "STY=1234.pts-0.host"};
+  Environment none{"TERM=xterm-kitty", "TMUX="};
+  EXPECT_TRUE(hosts::InsideMultiplexer(tmux.get()));
+  EXPECT_TRUE(hosts::InsideMultiplexer(tmux_term.get()));
+  EXPECT_TRUE(hosts::InsideMultiplexer(screen.get()));
+  EXPECT_TRUE(hosts::InsideMultiplexer(gnu_screen.get()));
+  EXPECT_FALSE(hosts::InsideMultiplexer(none.get()));
+}
+
+TEST(PictureFit, TheLargest4By3AreaCentred) {
+  struct Case {
+    int columns, rows;
+    double cell_width, cell_height;
+    bool leave_last_row;
+    hosts::PictureArea area;
+  };
+  const Case cases[] = {
+      // 80 x 25 of cells twice as high as wide: 160 x 50 halves, height-bound.
+      {80, 25, 1, 2, false, {6, 0, 67, 25}},
+      {80, 25, 8, 16, false, {6, 0, 67, 25}},
+      // Wide and narrow terminals.
+      {200, 50, 1, 2, false, {33, 0, 133, 50}},
+      {40, 60, 1, 2, false, {0, 22, 40, 15}},
+      // Square cells.
+      {100, 75, 10, 10, false, {0, 0, 100, 75}},
+      // Pixels keep off the last row.
+      {80, 25, 10, 20, true, {8, 0, 64, 24}},
+      // A terminal of one cell still gets its cell.
+      {1, 1, 1, 2, false, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const hosts::PictureArea a = hosts::FitPicture(c.columns, c.rows, c.cell_width, c.cell_height, c.leave_last_row);
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+    EXPECT_EQ(a.left, c.area.left);
+    EXPECT_EQ(a.top, c.area.top);
+    EXPECT_EQ(a.columns, c.area.columns);
+    EXPECT_EQ(a.rows, c.area.rows);
+  }
+}
+
+// A frame of two colours: the top half DAC entry 1 (pure red), the bottom
+// half entry 2 (pure blue).
+hosts::ScreenState TwoColourFrame() {
+  hosts::ScreenState s;
+  s.mode = 0x13;
+  for (std::size_t i = 0; i < s.frame.size(); ++i) s.frame[i] = i < s.frame.size() / 2 ? 1 : 2;
+  s.dac[3] = 63;
+  s.dac[8] = 63;
+  return s;
+}
+
+TEST(PictureView, SymbolsAreDrawnRowByRowInsideTheArea) {
+  Environment env{"TERM=xterm-256color", "COLORTERM=truecolor"};
+  hosts::PictureView view({PicturePixels::Symbols, PictureColors::TrueColor}, env.get());
+  const std::string out = view.Render(TwoColourFrame(), {80, 25, 0, 0});
+  // Every row of the 67 x 25 area, starting in column 7 (1-based), once.
+  const std::regex row_start("\x1b\\[(\\d+);(\\d+)H");
+  std::vector<int> rows;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), row_start); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ((*it)[2].str(), "7");
+    rows.push_back(std::stoi((*it)[1].str()));
+  }
+  ASSERT_EQ(rows.size(), 25u);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], r + 1);
+  // The two colours, exactly, and no bare newline that would scroll.
+  EXPECT_NE(out.find("255;0;0"), std::string::npos);
+  EXPECT_NE(out.find("0;0;255"), std::string::npos);
+  EXPECT_EQ(out.find('\n'), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 4), "\x1b[0m");
+  EXPECT_EQ(view.Remove(), "");
+}
+
+TEST(PictureView, TwoHundredAndFortyColoursUseTheColourCube) {
+  Environment env{"TERM=xterm-256color"};
+  hosts::PictureView view({PicturePixels::Symbols, PictureColors::Indexed240}, env.get());
+  const std::string out = view.Render(TwoColourFrame(), {80, 25, 0, 0});
+  EXPECT_NE(out.find("5;196"), std::string::npos);  // red in the 6 x 6 x 6 cube
+  EXPECT_NE(out.find("5;21"), std::string::npos);   // blue
+  EXPECT_EQ(out.find("38;2;"), std::string::npos);
+}
+
+TEST(PictureView, KittyImagesReplaceTheLastAndAreTakenOffAgain) {
+  Environment env{"TERM=xterm-kitty"};
+  hosts::PictureView view({PicturePixels::Kitty, PictureColors::TrueColor}, env.get());
+  const std::string out = view.Render(TwoColourFrame(), {80, 25, 800, 500});
+  EXPECT_EQ(out.rfind(std::string(hosts::KittyDeleteImages), 0), 0u);
+  // Placed at the top left of the area, 64 x 24 cells of 10 x 20 pixels.
+  EXPECT_NE(out.find("\x1b[1;9H\x1b_Ga=T,f=32,s=640,v=480,c=64,r=24"), std::string::npos);
+  EXPECT_EQ(view.Remove(), hosts::KittyDeleteImages);
+}
+
+TEST(PictureView, SixelsArePlacedAtTheTopLeftOfTheArea) {
+  Environment env{"TERM=foot"};
+  hosts::PictureView view({PicturePixels::Sixel, PictureColors::TrueColor}, env.get());
+  const std::string out = view.Render(TwoColourFrame(), {80, 25, 640, 400});
+  const std::size_t at = out.find("\x1b[1;9H\x1bP");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(out.find('q', at), std::string::npos);
+  EXPECT_NE(out.find("\x1b\\"), std::string::npos);
+}
+
+}  // namespace
