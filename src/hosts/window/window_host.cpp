@@ -116,6 +116,10 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   SDL_RenderClear(host->renderer_);
   SDL_RenderPresent(host->renderer_);
   host->Log("blank");
+  SDL_RendererInfo info{};
+  if (host->log_ != nullptr && SDL_GetRendererInfo(host->renderer_, &info) == 0) {
+    std::fprintf(host->log_, "%lld renderer %s\n", RealNanoseconds(), info.name);
+  }
   if (!options.mute) {
     host->speaker_ = SdlSpeaker::Open(host->Origin());
     host->SetSpeaker(host->speaker_.get());
@@ -274,7 +278,7 @@ WindowHost::Clock::time_point WindowHost::NextRefresh(const ScreenState& screen,
 
 void WindowHost::Present(const ScreenState& screen, bool changed) {
   Draw(screen, BlinkOn(Clock::now() - Origin()));
-  Log(changed ? "present" : "blink");
+  Log(!changed ? "blink" : screen.Graphics() ? "present graphics" : "present text");
 }
 
 void WindowHost::Draw(const ScreenState& screen, bool blink_on) {

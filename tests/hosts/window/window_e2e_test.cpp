@@ -1,0 +1,377 @@
+// The window as a user meets it: `ombrith --ui window` on an X server of its
+// own (Xvfb), keys typed with xdotool, the screen taken with PrtSc and read
+// from the window itself, the sound on SDL's dummy driver.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/startup.h"
+#include "hosts/common/png_file.h"
+#include "hosts/common/screen_state.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/window/screenshot.h"
+#include "hosts/window/vga_picture.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "support/run_binary.h"
+
+// Last, since it defines macros with common names (Status, Bool, None).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
+#undef Bool
+#undef None
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Generous, for the sanitizer build on a busy machine; every wait polls.
+constexpr auto StartTimeout = 30s;
+constexpr auto StepTimeout = 30s;
+
+// A child process in a process group of its own, killed with its children
+// if still running when the object goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, const std::string& dir,
+        const std::string& err_path, int keep_fd = -1) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+    for (const std::string& e : extra_env) env_strings.push_back(e);
+    std::vector<char*> env;
+    for (std::string& e : env_strings) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<std::string> arg_strings = args;
+    // The child changes folder before it starts the program.
+    if (arg_strings[0].find('/') != std::string::npos) arg_strings[0] = std::filesystem::absolute(arg_strings[0]).string();
+    std::vector<char*> argv;
+    for (std::string& a : arg_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    (void)keep_fd;  // inherited: spawned children keep every descriptor not close-on-exec
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), env.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+  }
+  ~Child() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(-pid_, SIGTERM);
+    if (!WaitFor(5s)) {
+      ::kill(-pid_, SIGKILL);
+      WaitFor(5s);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // The exit status (128 + signal when killed), once it has ended.
+  std::optional<int> ExitStatus() {
+    if (!status_ && pid_ > 0) {
+      int w = 0;
+      if (::waitpid(pid_, &w, WNOHANG) == pid_) status_ = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+    }
+    return status_;
+  }
+  bool WaitFor(Clock::duration timeout) {
+    const auto until = Clock::now() + timeout;
+    while (!ExitStatus() && Clock::now() < until) std::this_thread::sleep_for(10ms);
+    return ExitStatus().has_value();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// Runs a short command to its end and returns its standard output.
+std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env, int* status = nullptr) {
+  testing_support::TempDir dir;
+  const std::string out = dir.File("out");
+  std::vector<std::string> shell_args = {"sh", "-c", "exec \"$@\" >'" + out + "'", "sh"};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  Child child(shell_args, env, "", dir.File("err"));
+  const bool ended = child.WaitFor(StepTimeout);
+  if (status != nullptr) *status = ended ? *child.ExitStatus() : -1;
+  return testing_support::ReadFile(out);
+}
+
+// The screens a user sees on the way, as the program draws them on the
+// headless host: the splash, and the landscape after Space, G, D.
+struct Expected {
+  hosts::ScreenState splash;
+  hosts::ScreenState landscape;
+};
+
+Expected ExpectedScreens() {
+  Expected e;
+  hosts::HeadlessHost host;
+  host.AtNextWait([&] {
+    e.splash = hosts::CaptureScreen();
+    host.Type(" gd");
+  });
+  host.onScriptEnd = [&] {
+    e.landscape = hosts::CaptureScreen();
+    throw platform::HostExit{hosts::ScriptUsedUpStatus};
+  };
+  platform::AttachHost(&host);
+  platform::ResetMachine({});
+  driver::LoadProgram();
+  try {
+    driver::RunOmbrith();
+  } catch (const platform::HostExit&) {
+  }
+  platform::AttachHost(nullptr);
+  return e;
+}
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps installs them)";
+    StartX();
+  }
+
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  static bool HaveTools() {
+    int status = 0;
+    RunToEnd({"sh", "-c", "command -v Xvfb && command -v xdotool"}, {}, &status);
+    return status == 0;
+  }
+
+  // An X server on a display of its own choosing, which it names once it is
+  // ready to take clients.
+  void StartX() {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    xvfb_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+                                 "-nolisten", "tcp", "-ac", "-noreset"},
+        std::vector<std::string>{}, "", dir_.File("xvfb.log"));
+    ::close(fds[1]);
+    ASSERT_TRUE(xvfb_->Started());
+    std::string number;
+    const auto until = Clock::now() + StartTimeout;
+    while (Clock::now() < until && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[16];
+      const ssize_t n = ::read(fds[0], buf, sizeof(buf));
+      if (n <= 0) break;
+      number.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start: " << testing_support::ReadFile(dir_.File("xvfb.log"));
+    display_name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(display_name_.c_str());
+    ASSERT_NE(display_, nullptr);
+  }
+
+  std::vector<std::string> DisplayEnv() const { return {"DISPLAY=" + display_name_}; }
+
+  void Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    int status = 0;
+    RunToEnd(command, DisplayEnv(), &status);
+    ASSERT_EQ(status, 0) << "xdotool " << args.front();
+  }
+
+  // Polls until the program's window is mapped; its X id.
+  std::string WaitForWindow(Child& program) {
+    const auto until = Clock::now() + StartTimeout;
+    while (Clock::now() < until && !program.ExitStatus()) {
+      const std::string out = RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^Ombrith$"}, DisplayEnv());
+      if (!out.empty()) return out.substr(0, out.find('\n'));
+      std::this_thread::sleep_for(20ms);
+    }
+    return {};
+  }
+
+  // Presses PrtSc until the screenshot it saves shows what is expected;
+  // returns the last screenshot taken.
+  std::optional<hosts::PngImage> ScreenshotShowing(const std::string& expected_png) {
+    const auto expected = hosts::DecodePng(expected_png);
+    std::optional<hosts::PngImage> last;
+    const auto until = Clock::now() + StepTimeout;
+    while (Clock::now() < until) {
+      Xdotool({"key", "Print"});
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        if (entry.path().extension() != ".png") continue;
+        last = hosts::DecodePng(testing_support::ReadFile(entry.path().string()));
+        std::filesystem::remove(entry.path());
+        ++screenshots_;
+        if (last && expected && last->pixels == expected->pixels) return last;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return last;
+  }
+
+  // What a window manager sends when the user closes the window.
+  void AskToClose(unsigned long window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  // The window's own pixels, 0xRRGGBB, read from the X server.
+  std::vector<uint32_t> WindowPixels(unsigned long window, int& width, int& height) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    width = a.width;
+    height = a.height;
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<Child> xvfb_;
+  std::string display_name_;
+  Display* display_ = nullptr;
+  int screenshots_ = 0;
+};
+
+TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
+  const Expected expected = ExpectedScreens();
+  ASSERT_FALSE(expected.splash.Graphics());
+  ASSERT_TRUE(expected.landscape.Graphics());
+
+  Child program({testing_support::OmbrithBinary(), "--ui", "window"},
+                {"DISPLAY=" + display_name_, "SDL_AUDIODRIVER=dummy"}, dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "") << testing_support::ReadFile(dir_.File("ombrith.err"));
+  Xdotool({"windowfocus", "--sync", window});
+
+  // The splash, exactly as the program drew it.
+  const auto splash = ScreenshotShowing(hosts::ScreenshotPng(expected.splash, true));
+  ASSERT_TRUE(splash);
+  EXPECT_EQ(splash->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.splash, true))->pixels);
+
+  // Any key to the menu, then Generate and Display.
+  Xdotool({"key", "space"});
+  Xdotool({"key", "g"});
+  Xdotool({"key", "d"});
+  const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
+  ASSERT_TRUE(landscape);
+  EXPECT_EQ(landscape->width, 1600u);
+  EXPECT_EQ(landscape->height, 1200u);
+  ASSERT_TRUE(landscape->pixelsPerMetre);
+  // The sky's colour stands at the top: the DAC colour of the frame's top row.
+  const uint8_t sky = expected.landscape.frame[0];
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(landscape->pixels[static_cast<std::size_t>(c)],
+              hosts::Expand6To8(expected.landscape.dac[static_cast<std::size_t>(sky * 3 + c)]));
+  }
+  EXPECT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
+
+  // The window itself shows the landscape filling it (1280 x 960, 4:3), as
+  // the sharp scaling makes it, to within the rounding of the renderer.
+  int width = 0, height = 0;
+  const std::vector<uint32_t> shown = WindowPixels(std::stoul(window), width, height);
+  ASSERT_EQ(width, 1280);
+  ASSERT_EQ(height, 960);
+  const hosts::Picture want = hosts::ScaleSharp(hosts::DrawScreen(expected.landscape, true), width, height);
+  int far_off = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(want.pixels[i] >> shift & 0xFF);
+      if (std::abs(a - b) > 8) ++far_off;
+    }
+  }
+  EXPECT_LT(far_off, static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3 << " channels";
+
+  // Esc back to the menu, Quit, a key past the notice: the program ends, status 0.
+  Xdotool({"key", "Escape"});
+  Xdotool({"key", "q"});
+  Xdotool({"key", "space"});
+  ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+  EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
+  const std::string err = testing_support::ReadFile(dir_.File("ombrith.err"));
+  EXPECT_NE(err.find("ombrith: screenshot saved to " + dir_.path() + "/ombrith-"), std::string::npos) << err;
+}
+
+TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--machine", "cga"},
+                {"DISPLAY=" + display_name_, "SDL_AUDIODRIVER=dummy"}, dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "") << testing_support::ReadFile(dir_.File("ombrith.err"));
+  Xdotool({"windowfocus", "--sync", window});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(program.ExitStatus()) << "ended without waiting";
+  Xdotool({"key", "space"});
+  ASSERT_TRUE(program.WaitFor(StepTimeout));
+  EXPECT_EQ(*program.ExitStatus(), 1);
+  EXPECT_NE(testing_support::ReadFile(dir_.File("ombrith.err")).find("Requires 320x200x256 Color \"MCGA\" mode."),
+            std::string::npos);
+}
+
+TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, {"DISPLAY=" + display_name_},
+                dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
+  AskToClose(std::stoul(window));
+  ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+  EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
+}
+
+TEST(WindowWithoutDisplay, UiWindowFailsWithOneLineAndStatusTwo) {
+  testing_support::TempDir dir;
+  const std::string err = dir.File("err");
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                              testing_support::OmbrithBinary() + "' --ui window 2>'" + err + "' </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string text = testing_support::ReadFile(err);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_EQ(text.rfind("ombrith: ", 0), 0u) << text;
+}
+
+}  // namespace
