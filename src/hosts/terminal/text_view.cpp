@@ -104,8 +104,8 @@ void TextView::Draw(const ScreenState& s) {
 void TextView::DrawSizeNotice(int columns, int rows) {
   ShowCursor(false);
   werase(stdscr);
-  const std::string notice = "Ombrith needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) +
-                             " x " + std::to_string(rows) + ".";
+  const std::string notice =
+      "Ombrith needs a terminal of 80 x 25; this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
   int pair = PairFor(0x07, depth_);
   wattr_set(stdscr, A_NORMAL, 0, &pair);
   mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);

@@ -169,7 +169,7 @@ TEST_F(TextViewTest, ASmallTerminalIsToldWhatItNeeds) {
   Open("xterm-256color");
   view_->DrawSizeNotice(70, 20);
   const std::string sent = Sent();
-  EXPECT_TRUE(Has(sent, "needs a terminal of at least 80 x 25; this one is 70 x 20.")) << testing::PrintToString(sent);
+  EXPECT_TRUE(Has(sent, "Ombrith needs a terminal of 80 x 25; this one is 70 x 20.")) << testing::PrintToString(sent);
 }
 
 }  // namespace
