@@ -31,6 +31,7 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/ombrith_bench $(BENCH_ARGS)
+	bench/terminal_e2e.sh build-bench
 
 # A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 FUZZ_SECONDS ?= 600

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -138,16 +137,34 @@ hosts::ScreenState TwoColourFrame() {
   return s;
 }
 
+struct CursorMove {
+  int row, column;  // 1-based, as sent
+};
+
+// The cursor positionings (ESC [ row ; column H) in what was sent.
+std::vector<CursorMove> CursorMoves(const std::string& out) {
+  std::vector<CursorMove> moves;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'H') continue;
+    const std::string numbers = out.substr(at + 2, end - at - 2);
+    const std::size_t semicolon = numbers.find(';');
+    if (semicolon == std::string::npos) continue;
+    moves.push_back({std::stoi(numbers.substr(0, semicolon)), std::stoi(numbers.substr(semicolon + 1))});
+  }
+  return moves;
+}
+
 TEST(PictureView, SymbolsAreDrawnRowByRowInsideTheArea) {
   Environment env{"TERM=xterm-256color", "COLORTERM=truecolor"};
   hosts::PictureView view({PicturePixels::Symbols, PictureColors::TrueColor}, env.get());
   const std::string out = view.Render(TwoColourFrame(), {80, 25, 0, 0});
   // Every row of the 67 x 25 area, starting in column 7 (1-based), once.
-  const std::regex row_start("\x1b\\[(\\d+);(\\d+)H");
   std::vector<int> rows;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), row_start); it != std::sregex_iterator(); ++it) {
-    EXPECT_EQ((*it)[2].str(), "7");
-    rows.push_back(std::stoi((*it)[1].str()));
+  for (const CursorMove& move : CursorMoves(out)) {
+    EXPECT_EQ(move.column, 7);
+    rows.push_back(move.row);
   }
   ASSERT_EQ(rows.size(), 25u);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], r + 1);

@@ -91,9 +91,11 @@ class TerminalSession : public ::testing::Test {
 
   // Everything the program changed is back: the normal screen with the
   // shell's lines, the cursor, no mouse reporting, the same tty settings.
-  void ExpectTerminalRestored() {
+  void ExpectTerminalRestored(bool shell_line_shown = true) {
     const std::string text = pane_->Text();
-    EXPECT_TRUE(Contains(text, "shell before the program")) << text;
+    if (shell_line_shown) {
+      EXPECT_TRUE(Contains(text, "shell before the program")) << text;
+    }
     EXPECT_FALSE(Contains(text, "Generate")) << text;
     EXPECT_FALSE(Contains(text, "░")) << text;
     EXPECT_EQ(pane_->Show("#{alternate_on}"), "0");
@@ -305,10 +307,11 @@ TEST_F(TerminalSession, SignalsEndTheProgramWithTheTerminalRestored) {
     WaitForShell();
     if (c.status >= 0) {
       EXPECT_EQ(Status(), c.status);
+      ExpectTerminalRestored();
     } else {
       EXPECT_NE(Status(), 0);
+      ExpectTerminalRestored(false);  // the sanitizer's report has scrolled it away
     }
-    ExpectTerminalRestored();
   }
 }
 

@@ -9,11 +9,14 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <cwchar>
 #include <string>
 
 #include "hosts/common/cp437.h"
 #include "platform/bios.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -127,6 +130,35 @@ TEST_F(TextViewTest, EightColourTerminalsShowBrightTextBold) {
   EXPECT_TRUE(Has(sent, "\x1b[33m"));
   EXPECT_TRUE(Has(sent, "\x1b[44m"));
   EXPECT_TRUE(Has(sent, "\x1b[1m") || Has(sent, ";1m") || Has(sent, "[1;"));
+}
+
+// A terminal description with 24-bit colour numbers, as xterm-direct has,
+// compiled for the test (Debian keeps xterm-direct in ncurses-term).
+TEST_F(TextViewTest, DirectColourTerminalsGetTheVgaColoursExactly) {
+  testing_support::TempDir dir;
+  const std::string source = dir.File("direct.src");
+  std::ofstream(source) << "ombrith-direct|direct colour for tests,\n"
+                           "\tRGB, colors#0x1000000, pairs#0x10000, CO#8, initc@, op=\\E[39;49m,\n"
+                           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
+                           "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
+                           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
+                           "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
+                           "\tsetb@, setf@, use=xterm-256color,\n";
+  const std::string compile = "tic -x -o " + dir.path() + " " + source;
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  ::setenv("TERMINFO", dir.path().c_str(), 1);
+  Open("ombrith-direct");
+  ::unsetenv("TERMINFO");
+  EXPECT_EQ(view_->Depth(), hosts::ColorDepth::Direct);
+  screen.cursor.shape = platform::CursorHiddenBit;
+  Fill(' ', 0x07);
+  Put(0, 0, 'Y', 0x1E);  // yellow on blue
+  Put(1, 0, 'b', 0x06);  // brown on black
+  const std::string sent = Draw();
+  EXPECT_TRUE(Has(sent, "38:2::255:255:85")) << testing::PrintToString(sent);
+  EXPECT_TRUE(Has(sent, "48:2::0:0:170"));
+  EXPECT_TRUE(Has(sent, "38:2::170:85:0"));
+  EXPECT_TRUE(Has(sent, "38:2::170:170:170"));  // light grey
 }
 
 TEST_F(TextViewTest, BlinkingTextBlinks) {
