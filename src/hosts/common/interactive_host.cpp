@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/keyboard.h"
 #include "platform/ports.h"
 
 namespace hosts {
@@ -29,7 +30,9 @@ void InteractiveHost::Poll(platform::PollKind) {
   const Clock::time_point now = Clock::now();
   // While the program waits, emulated time follows real time.
   platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
-  if (PumpEvents()) {
+  // Keys still in the keyboard buffer are input the program has yet to
+  // read (typed faster than it reads them, or pasted): no time to wait.
+  if (PumpEvents() || platform::KeyBuffered()) {
     quiet_polls_ = 0;
   } else if (quiet_polls_ < QuietPollsBeforeWaiting) {
     ++quiet_polls_;

@@ -55,7 +55,10 @@ FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
       host->SetSpeaker(host->sound_.get());
     } else {
       host->sound_.reset();
-      host->bell_ = std::make_unique<BellSpeaker>([] { ::beep(); });
+      TerminalSession* session = host->session_.get();
+      host->bell_ = std::make_unique<BellSpeaker>([session] {
+        if (session->IsOpen()) ::beep();
+      });
       host->SetSpeaker(host->bell_.get());
     }
   }
@@ -82,6 +85,7 @@ void TerminalHost::Resized() {
 }
 
 bool TerminalHost::PumpEvents() {
+  if (!session_->IsOpen()) return false;  // the program has ended
   if (const int signal = TerminalSession::PendingStopSignal()) throw platform::HostExit{128 + signal};
   if (TerminalSession::TakeResize()) Resized();
 
@@ -123,6 +127,7 @@ bool TerminalHost::Deliver() {
 }
 
 void TerminalHost::WaitForEvents(Clock::duration timeout) {
+  if (!session_->IsOpen()) return;
   if (!waiting_.empty() && platform::KeysBuffered() < platform::KeyBufferCapacity) return;
   if (!unread_.empty()) {
     // A lone ESC becomes the Esc key when its wait is over.
@@ -133,7 +138,7 @@ void TerminalHost::WaitForEvents(Clock::duration timeout) {
 }
 
 void TerminalHost::Present(const ScreenState& screen, bool changed) {
-  if (!changed && !redraw_) return;
+  if (!session_->IsOpen() || (!changed && !redraw_)) return;
   if (screen.Graphics()) {
     if (!picture_shown_ || redraw_) text_->ClearForPicture();
     session_->Write(picture_->Render(screen, size_));

@@ -40,6 +40,7 @@ class TerminalSession {
 
   // Gives the terminal back as it was. Safe to call again.
   void Close();
+  bool IsOpen() const { return open_; }
 
   // Reads what the terminal has sent, without waiting. False when the
   // terminal has gone (hung up).

@@ -102,6 +102,9 @@ class TerminalSession : public ::testing::Test {
     EXPECT_EQ(pane_->Show("#{cursor_flag}"), "1");
     EXPECT_EQ(pane_->Show("#{mouse_any_flag}#{mouse_all_flag}#{mouse_button_flag}#{mouse_standard_flag}"), "0000");
     EXPECT_EQ(pane_->Show("#{mouse_sgr_flag}#{mouse_utf8_flag}"), "00");
+    // Keypad, insert and origin modes off, wrapping on, the whole screen scrolling.
+    EXPECT_EQ(pane_->Show("#{keypad_flag}#{keypad_cursor_flag}#{insert_flag}#{origin_flag}#{wrap_flag}"), "00001");
+    EXPECT_EQ(pane_->Show("#{scroll_region_upper},#{scroll_region_lower}"), "0," + pane_->Show("#{e|-:#{pane_height},1}"));
     ASSERT_TRUE(pane_->WaitFor([&](const std::string&) { return !ReadFile(dir_.File("stty-after")).empty(); }, Timeout));
     EXPECT_EQ(ReadFile(dir_.File("stty-after")), ReadFile(dir_.File("stty-before")));
     EXPECT_FALSE(ReadFile(dir_.File("stty-before")).empty());
@@ -265,6 +268,26 @@ TEST_F(TerminalSession, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted)
   Pane().Keys({"Escape"});
   WaitForMenu();
   EXPECT_EQ(Trim(RowText(Pane().Cells(), 30)), "");
+}
+
+TEST_F(TerminalSession, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
+  Start(80, 25);
+  WaitForSplash();
+  Pane().Keys({"Space"});
+  WaitForMenu();
+  // Twenty keys at once, more than the BIOS buffer holds: three right and
+  // three back, three times, then two right: Randomize. Were the last five
+  // lost, View would be highlighted.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3; ++i) {
+    for (const char* key : {"Right", "Right", "Right", "Left", "Left", "Left"}) keys.emplace_back(key);
+  }
+  keys.emplace_back("Right");
+  keys.emplace_back("Right");
+  Pane().Keys(keys);
+  ASSERT_TRUE(Pane().WaitForCells([](const Grid& g) { return At(g, 0, 21).background == "45"; }, Timeout))
+      << Pane().Escaped();
+  EXPECT_EQ(At(Pane().Cells(), 0, 32).background, "47");
 }
 
 TEST_F(TerminalSession, ASmallTerminalShowsANoticeUntilItIsResized) {
