@@ -265,9 +265,27 @@ TEST_F(TerminalSession, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted)
     EXPECT_EQ(row[113].character, " ");
     EXPECT_EQ(row[5].background, row[113].background);
   }
+  // Made smaller while it shows, it is fitted again: 80 columns from the 11th.
+  Pane().Resize(100, 30);
+  ASSERT_TRUE(Pane().WaitForCells(
+      [](const Grid& cells) {
+        if (cells.size() != 30) return false;
+        for (const auto& row : cells) {
+          if (row.size() != 100 || row[9].background == row[10].background ||
+              row[89].background == row[90].background || row[90].background != row[9].background) {
+            return false;
+          }
+        }
+        return true;
+      },
+      Timeout))
+      << Pane().Escaped();
   Pane().Keys({"Escape"});
   WaitForMenu();
-  EXPECT_EQ(Trim(RowText(Pane().Cells(), 30)), "");
+  // Back in text mode, nothing of the picture is left around the text screen.
+  const Grid back = Pane().Cells();
+  EXPECT_EQ(Trim(RowText(back, 29)), "");
+  EXPECT_EQ(Trim(RowText(back, 12, 80)), "");
 }
 
 TEST_F(TerminalSession, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
