@@ -2,6 +2,11 @@
 
 #include <time.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +77,25 @@ void InitialSize(const FrontEndOptions& options, int& width, int& height) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker, the libraries SDL loaded for the window (the GL
+// driver among them) stay loaded to the end of the process: unloaded at
+// SDL_Quit, the memory they still hold would become unreachable and be
+// reported as leaked, though it is theirs and the process ends right after.
+void KeepLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+#else
+void KeepLibrariesLoaded() {}
+#endif
+
 long long RealNanoseconds() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
@@ -130,6 +154,7 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
 }
 
 WindowHost::~WindowHost() {
+  KeepLibrariesLoaded();
   SetSpeaker(nullptr);
   speaker_.reset();
   if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
@@ -144,6 +169,12 @@ WindowHost::~WindowHost() {
 void WindowHost::Log(const char* what) {
   if (log_ == nullptr) return;
   std::fprintf(log_, "%lld %s\n", RealNanoseconds(), what);
+  std::fflush(log_);
+}
+
+void WindowHost::LogKey(platform::KeyStroke key, bool kept) {
+  if (log_ == nullptr) return;
+  std::fprintf(log_, "%lld key %d %d%s\n", RealNanoseconds(), key.character, key.scan, kept ? "" : " lost");
   std::fflush(log_);
 }
 
@@ -187,10 +218,9 @@ bool WindowHost::Handle(const SDL_Event& e, bool& redraw) {
       if (!focused_) return false;
       bool any = false;
       for (const platform::KeyStroke& k : TranslateText(e.text.text)) {
-        platform::PushKey(k);
+        LogKey(k, platform::PushKey(k));
         any = true;
       }
-      if (any) Log("key");
       return any;
     }
     case SDL_MOUSEMOTION:
@@ -221,8 +251,7 @@ bool WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (press.takesText && text_follows) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
   switch (press.kind) {
     case KeyPress::Kind::Stroke:
-      platform::PushKey(press.stroke);
-      Log("key");
+      LogKey(press.stroke, platform::PushKey(press.stroke));
       return true;
     case KeyPress::Kind::ToggleFullscreen:
       ToggleFullscreen();

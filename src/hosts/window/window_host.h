@@ -16,6 +16,7 @@
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/window/picture_area.h"
 #include "hosts/window/vga_picture.h"
+#include "platform/keyboard.h"
 
 namespace hosts {
 
@@ -61,6 +62,7 @@ class WindowHost final : public InteractiveHost {
   void ToggleFullscreen();
   void SaveScreenshot();
   void Log(const char* what);
+  void LogKey(platform::KeyStroke key, bool kept);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

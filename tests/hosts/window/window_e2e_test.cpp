@@ -198,6 +198,18 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::vector<std::string> DisplayEnv() const { return {"DISPLAY=" + display_name_}; }
 
+  // What the program runs with: the display, no sound device, and, in a
+  // sanitizer build, the leaks of the system's libraries set aside.
+  std::vector<std::string> ProgramEnv(std::vector<std::string> more = {}) const {
+    more.push_back("DISPLAY=" + display_name_);
+    more.push_back("SDL_AUDIODRIVER=dummy");
+    const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    more.push_back("LSAN_OPTIONS=" + std::string(lsan != nullptr ? std::string(lsan) + ":" : "") +
+                   "suppressions=" + suppressions);
+    return more;
+  }
+
   void Xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> command = {"xdotool"};
     command.insert(command.end(), args.begin(), args.end());
@@ -218,21 +230,26 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Presses PrtSc until the screenshot it saves shows what is expected;
-  // returns the last screenshot taken.
+  // returns the last screenshot taken. One screenshot at a time, with a
+  // pause between, so that a slow build still has time to run the program.
   std::optional<hosts::PngImage> ScreenshotShowing(const std::string& expected_png) {
     const auto expected = hosts::DecodePng(expected_png);
     std::optional<hosts::PngImage> last;
     const auto until = Clock::now() + StepTimeout;
     while (Clock::now() < until) {
       Xdotool({"key", "Print"});
-      for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-        if (entry.path().extension() != ".png") continue;
-        last = hosts::DecodePng(testing_support::ReadFile(entry.path().string()));
-        std::filesystem::remove(entry.path());
-        ++screenshots_;
-        if (last && expected && last->pixels == expected->pixels) return last;
+      std::optional<std::filesystem::path> saved;
+      while (!saved && Clock::now() < until) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+          if (entry.path().extension() == ".png") saved = entry.path();
+        }
+        if (!saved) std::this_thread::sleep_for(20ms);
       }
-      std::this_thread::sleep_for(50ms);
+      if (!saved) break;
+      last = hosts::DecodePng(testing_support::ReadFile(saved->string()));
+      std::filesystem::remove(*saved);
+      if (last && expected && last->pixels == expected->pixels) return last;
+      std::this_thread::sleep_for(200ms);
     }
     return last;
   }
@@ -271,7 +288,6 @@ class WindowEndToEnd : public ::testing::Test {
   std::unique_ptr<Child> xvfb_;
   std::string display_name_;
   Display* display_ = nullptr;
-  int screenshots_ = 0;
 };
 
 TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
@@ -279,8 +295,11 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   ASSERT_FALSE(expected.splash.Graphics());
   ASSERT_TRUE(expected.landscape.Graphics());
 
+  // The window's log of input and frames tells what happened when a step fails.
   Child program({testing_support::OmbrithBinary(), "--ui", "window"},
-                {"DISPLAY=" + display_name_, "SDL_AUDIODRIVER=dummy"}, dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}),
+                dir_.path(), dir_.File("ombrith.err"));
+  const auto log = [&] { return testing_support::ReadFile(dir_.File("frames.log")); };
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "") << testing_support::ReadFile(dir_.File("ombrith.err"));
@@ -296,7 +315,8 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   Xdotool({"key", "g"});
   Xdotool({"key", "d"});
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
-  ASSERT_TRUE(landscape);
+  ASSERT_TRUE(landscape) << log();
+  ASSERT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels) << log();
   EXPECT_EQ(landscape->width, 1600u);
   EXPECT_EQ(landscape->height, 1200u);
   ASSERT_TRUE(landscape->pixelsPerMetre);
@@ -306,7 +326,6 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
     EXPECT_EQ(landscape->pixels[static_cast<std::size_t>(c)],
               hosts::Expand6To8(expected.landscape.dac[static_cast<std::size_t>(sky * 3 + c)]));
   }
-  EXPECT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
 
   // The window itself shows the landscape filling it (1280 x 960, 4:3), as
   // the sharp scaling makes it, to within the rounding of the renderer.
@@ -336,7 +355,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
 
 TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--machine", "cga"},
-                {"DISPLAY=" + display_name_, "SDL_AUDIODRIVER=dummy"}, dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv(), dir_.path(), dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "") << testing_support::ReadFile(dir_.File("ombrith.err"));
@@ -351,8 +370,8 @@ TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
 }
 
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
-  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, {"DISPLAY=" + display_name_},
-                dir_.path(), dir_.File("ombrith.err"));
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
+                dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "");

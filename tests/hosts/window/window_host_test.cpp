@@ -30,6 +30,10 @@
 #include "support/run_binary.h"
 #include "textui/text_screen.h"
 
+// Under LeakSanitizer: D-Bus, which SDL 2.26 starts with its X11 video,
+// keeps a read buffer it never frees; a leak of the system's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using hosts::WindowHost;
