@@ -74,8 +74,8 @@ void AddCodePoint(Out& out, int code, Modifiers m) {
 // One UTF-8 character from s at i: its length, or nullopt when cut off.
 Used AddUtf8(std::string_view s, std::size_t i, Out& out, Modifiers m) {
   const auto lead = static_cast<uint8_t>(s[i]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length == 1) return 1;  // a stray continuation byte
+  const std::size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1) return 1;  // a stray continuation byte, or no UTF-8 at all
   std::size_t available = 1;
   while (available < length && i + available < s.size()) {
     if ((static_cast<uint8_t>(s[i + available]) & 0xC0) != 0x80) return available;  // broken: skip it

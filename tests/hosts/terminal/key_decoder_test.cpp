@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,8 @@ TEST(KeyDecoder, WhatMeansNothingToAPcIsSwallowed) {
       {"bracketed paste around text", "\x1b[200~hi\x1b[201~", {"104,35", "105,23"}},
       {"a cursor position report", "\x1b[24;80R", {}},
       {"a stray UTF-8 continuation byte", "\x80" "a", {"97,30"}},
+      {"a byte that starts no UTF-8 character", "\xff" "ab", {"97,30", "98,48"}},
+      {"a character broken off by another", "\xe2\x96" "a", {"97,30"}},
       {"an endless parameter list", "\x1b[" + std::string(100, '1'), {}},
   });
 }
@@ -209,6 +212,28 @@ TEST(KeyDecoder, WhenNothingMoreComesThePieceIsTakenAsTyped) {
       {"Esc and the rest as typed", "\x1b[1;", {"27,1", "91,26", "49,2", "59,39"}},
       {"half a UTF-8 character", "\xe2\x96", {}},
   });
+}
+
+// Whatever arrives, in whatever pieces: what is decoded is used up, what is
+// left begins a sequence, and once nothing more comes everything is used up.
+TEST(KeyDecoder, AnyBytesInAnyPiecesAreTakenSafely) {
+  std::mt19937 random(7);
+  const std::string alphabet = std::string("\x1b[O;<0123456789ABCDHFPQRSZ~$^@umMa\x7f\r\x03") + "\xe2\x96\x91\xc3";
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 24);
+    for (int k = 0; k < length; ++k) {
+      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+    }
+    const auto partial = DecodeTerminalInput(bytes, false);
+    ASSERT_LE(partial.consumed, bytes.size());
+    if (partial.consumed < bytes.size()) {
+      EXPECT_TRUE(bytes[partial.consumed] == '\x1b' || static_cast<unsigned char>(bytes[partial.consumed]) >= 0xC0)
+          << testing::PrintToString(bytes);
+    }
+    const auto rest = DecodeTerminalInput(bytes.substr(partial.consumed), true);
+    EXPECT_EQ(rest.consumed, bytes.size() - partial.consumed) << testing::PrintToString(bytes);
+  }
 }
 
 }  // namespace
