@@ -126,13 +126,13 @@ wait_for '^ Generate  Display'
 menu_back=$(( $(wait_for_output "$before") - before ))
 t kill-server
 
-# --- start to splash, without script in between
+# --- start to splash, without script in between, sound and all
 t -f /dev/null new-session -d -x 80 -y 25 "sleep 300"
 times=()
 for _ in $(seq "$runs"); do
   t respawn-pane -k "sleep 300"
   start=$(now_ns)
-  t respawn-pane -k "exec $binary --ui terminal --mute"
+  t respawn-pane -k "exec $binary --ui terminal"
   wait_for 'O M B R I T H'
   times+=($(( ($(now_ns) - start) / 1000 )))
 done
