@@ -31,6 +31,8 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/ombrith_bench $(BENCH_ARGS)
+	test ! -x build-bench/bench/ombrith_window_bench || ./build-bench/bench/ombrith_window_bench
+	bench/window_e2e.sh build-bench
 	bench/terminal_e2e.sh build-bench
 
 # A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -102,12 +102,13 @@ std::string ScreenshotPng(const ScreenState& screen, bool blink_on) {
 }
 
 std::string ScreenshotName(const std::tm& t, int attempt) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec);
   char name[64];
-  std::snprintf(name, sizeof(name), "ombrith-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
-  std::string s = name;
-  if (attempt > 1) s += "-" + std::to_string(attempt);
-  return s + ".png";
+  if (attempt > 1) std::snprintf(name, sizeof(name), "ombrith-%s-%d.png", stamp, attempt);
+  else std::snprintf(name, sizeof(name), "ombrith-%s.png", stamp);
+  return name;
 }
 
 std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, const std::filesystem::path& folder,

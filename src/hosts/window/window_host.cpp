@@ -1,5 +1,6 @@
 #include "hosts/window/window_host.h"
 
+#include <signal.h>
 #include <time.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -96,6 +98,35 @@ void KeepLibrariesLoaded() {
 void KeepLibrariesLoaded() {}
 #endif
 
+// Ctrl+C in the shell that started the window, and the other signals that
+// ask a program to stop, end it as the terminal front end ends: cleanly, with
+// status 128 + the signal. A second one, should the program not get to it,
+// stops it the system's way.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile sig_atomic_t stop_signal = 0;
+struct sigaction previous_actions[std::size(StopSignals)];
+
+void OnStopSignal(int signal) {
+  if (stop_signal != 0) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  stop_signal = signal;
+}
+
+void CatchStopSignals() {
+  stop_signal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &action, &previous_actions[i]);
+}
+
+void ReleaseStopSignals() {
+  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &previous_actions[i], nullptr);
+}
+
 long long RealNanoseconds() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
@@ -108,11 +139,15 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   if (!HasDisplay()) return Failure(FrontEndFailure::Unavailable, "no display to open a window on (DISPLAY is not set)");
   // Leaving full screen for another window should not minimise ours.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SDL would turn the stop signals into a closed window (status 0).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<WindowHost> host(new WindowHost());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return Failure(FrontEndFailure::Unavailable, std::string("cannot open the display: ") + SDL_GetError());
   }
   host->sdl_started_ = true;
+  CatchStopSignals();
+  host->signals_caught_ = true;
   int width = 0, height = 0;
   InitialSize(options, width, height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -163,6 +198,7 @@ WindowHost::~WindowHost() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
+  if (signals_caught_) ReleaseStopSignals();
   if (log_ != nullptr) std::fclose(log_);
 }
 
@@ -186,6 +222,7 @@ bool WindowHost::PumpEvents() {
     if (Handle(e, redraw)) input = true;
   }
   if (redraw) Compose();
+  if (stop_signal != 0) throw platform::HostExit{128 + stop_signal};
   return input;
 }
 
@@ -395,6 +432,7 @@ void WindowHost::ProgramEnded(int status) {
     }
     const auto wait = std::min<Clock::duration>(refresh - now, std::chrono::milliseconds(250));
     WaitForEvents(wait);
+    if (stop_signal != 0) return;
     SDL_Event e;
     bool redraw = false;
     while (SDL_PollEvent(&e) != 0) {

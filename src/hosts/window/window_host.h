@@ -78,6 +78,7 @@ class WindowHost final : public InteractiveHost {
   bool focused_ = false;
   bool pointer_hidden_ = false;
   bool sdl_started_ = false;
+  bool signals_caught_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;
   uint64_t presents_ = 0;
   std::FILE* log_ = nullptr;  // OMBRITH_PRESENT_LOG: when input arrived and frames went out

@@ -91,6 +91,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  void Signal(int signal) const { ::kill(pid_, signal); }
   // The exit status (128 + signal when killed), once it has ended.
   std::optional<int> ExitStatus() {
     if (!status_ && pid_ > 0) {
@@ -378,6 +379,16 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
   AskToClose(std::stoul(window));
   ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
   EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
+}
+
+TEST_F(WindowEndToEnd, CtrlCInTheShellEndsTheProgramWithStatus130) {
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
+                dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  ASSERT_NE(WaitForWindow(program), "");
+  program.Signal(SIGINT);
+  ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+  EXPECT_EQ(*program.ExitStatus(), 130) << testing_support::ReadFile(dir_.File("ombrith.err"));
 }
 
 TEST(WindowWithoutDisplay, UiWindowFailsWithOneLineAndStatusTwo) {

@@ -4,6 +4,7 @@
 #include "hosts/window/window_host.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -287,6 +288,24 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   } catch (const platform::HostExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
+}
+
+TEST_F(WindowHostTest, AStopSignalEndsTheProgramWithStatus128PlusTheSignal) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    Start({});
+    ASSERT_EQ(::raise(signal), 0);
+    try {
+      Host().Poll(platform::PollKind::KeyRead);
+      FAIL() << "the program went on after signal " << signal;
+    } catch (const platform::HostExit& exit) {
+      EXPECT_EQ(exit.status, 128 + signal);
+    }
+  }
+  // Once the window is gone, the signals are the system's again.
+  host_.reset();
+  struct sigaction now {};
+  ::sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(WindowHostTest, MouseMotionAcrossThePictureIsTheDriversWidth) {
