@@ -28,6 +28,7 @@ socket=ombrith-bench-$$
 t() { tmux -L "$socket" "$@"; }
 cleanup() {
   t kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
