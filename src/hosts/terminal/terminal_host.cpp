@@ -49,10 +49,9 @@ FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
 
   if (!options.mute) {
     // Opened with the terminal ours, so that the sound library's complaints
-    // about a missing device go nowhere.
-    // A speaker that found no device is kept to the end all the same: the
-    // sound library can take a tenth of a second to shut down, which would
-    // hold up the splash.
+    // about a missing device go nowhere. A speaker that found no device is
+    // kept to the end all the same: the sound library can take a tenth of a
+    // second to shut down, which would hold up the splash.
     host->sound_ = SdlSpeaker::Open(host->Origin());
     if (host->sound_->Audible()) {
       host->SetSpeaker(host->sound_.get());
