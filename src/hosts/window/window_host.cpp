@@ -425,12 +425,9 @@ void WindowHost::ProgramEnded(int status) {
   PresentNow(true);
   for (;;) {
     const Clock::time_point now = Clock::now();
-    const Clock::time_point refresh = NextRefresh(Shown(), now);
-    if (refresh <= now) {
-      Draw(Shown(), BlinkOn(now - Origin()));
-      continue;
-    }
-    const auto wait = std::min<Clock::duration>(refresh - now, std::chrono::milliseconds(250));
+    const bool blink_on = BlinkOn(now - Origin());
+    if (Blinks(Shown()) && blink_on != drawn_blink_on_) Draw(Shown(), blink_on);
+    const auto wait = std::min<Clock::duration>(NextRefresh(Shown(), now) - now, std::chrono::milliseconds(250));
     WaitForEvents(wait);
     if (stop_signal != 0) return;
     SDL_Event e;

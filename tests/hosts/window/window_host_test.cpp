@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/speaker.h"
@@ -426,6 +427,42 @@ TEST_F(WindowHostTest, AfterAFailedStartTheMessageStaysUntilAKey) {
   // Nothing of it was left for anyone else.
   SDL_Event e;
   EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
+}
+
+TEST_F(WindowHostTest, BlinkingTextTurnsEvery16FramesWhileTheProgramWaits) {
+  platform::SetTextColor(14 + 16);  // blinking yellow
+  platform::WriteText("Blink");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  const uint64_t before = Host().Presents();
+  std::vector<bool> phases;
+  while (std::chrono::steady_clock::now() < until) {
+    Host().Poll(platform::PollKind::KeyTest);
+    // The B's left stroke, drawn or not.
+    const bool shown = Host().Drawn().pixels.size() == 720u * 400u && Host().Drawn().pixels[5 * 720 + 1] == 0xFFFF55u;
+    if (phases.empty() || phases.back() != shown) phases.push_back(shown);
+  }
+  // The first frame, then a turn at least every 229 ms: on, off, on or off, on, off.
+  EXPECT_GE(Host().Presents(), before + 3);
+  EXPECT_GE(phases.size(), 3u);
+}
+
+TEST_F(WindowHostTest, WhileTheMessageWaitsTheCursorBlinks) {
+  platform::WriteLine();
+  platform::WriteLine("Not enough memory for OMBRITH.");  // the cursor stands visible below
+  ASSERT_TRUE(platform::CursorVisible());
+  Focus();
+  // A key after 0.6 s, by which time the cursor has turned at least twice.
+  std::thread user([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&e);
+  });
+  const uint64_t before = Host().Presents();
+  Host().ProgramEnded(1);
+  user.join();
+  EXPECT_GE(Host().Presents(), before + 3);
 }
 
 TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
