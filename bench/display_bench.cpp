@@ -24,9 +24,7 @@ void SetUpLandscape(hosts::HeadlessHost& host, float roughness) {
   platform::AttachHost(&host);
   platform::ResetMachine();
   driver::LoadProgram();
-  platform::StartRunTime();
-  platform::StartConsole();
-  devices::InitVga();
+  driver::StartLayers();
   display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
   display::BuildPalette();
   terrain::Roughness = roughness;

@@ -226,9 +226,7 @@ int RunRender(const RenderOptions& options) {
   platform::AttachHost(&host);
   platform::ResetMachine();
   driver::LoadProgram();
-  platform::StartRunTime();
-  platform::StartConsole();
-  devices::InitVga();
+  driver::StartLayers();
   display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
   display::BuildPalette();
 

@@ -31,11 +31,15 @@ int StartupFailure(std::string_view message) {
 
 }  // namespace
 
-int RunOmbrith() {
+void StartLayers() {
   platform::StartRunTime();
   platform::StartConsole();
   textui::InitTextUi();
   devices::InitVga();
+}
+
+int RunOmbrith() {
+  StartLayers();
 
   platform::ClearWindow();
 

@@ -17,6 +17,11 @@ inline constexpr int ExitStartupFailed = 1;
 // Runs the program on the machine as it stands and returns its exit status.
 int RunOmbrith();
 
+// The first step of the start-up: the run time (and with it the coprocessor
+// kind), the console, the text user interface, the VGA access layer. For
+// `render` and the benchmarks, which draw without running the program.
+void StartLayers();
+
 // Gives every module the state it has when the program is loaded: what a
 // fresh start of the program finds. Called before each run in one process.
 void LoadProgram();

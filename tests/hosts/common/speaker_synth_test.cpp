@@ -5,28 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "support/zero_crossings.h"
+
 namespace {
 
 using hosts::SpeakerSynth;
 
-// Places where the signal crosses zero, in samples (interpolated). A crossing
-// counts once the signal is clearly on the other side, so the faint ripple of
-// a band-limited edge is not taken for one.
-std::vector<double> ZeroCrossings(const std::vector<float>& s) {
-  constexpr float clear = 0.01f;
-  std::vector<double> at;
-  int side = 0;  // -1 below, +1 above, 0 not yet known
-  double last_crossing = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if ((s[i - 1] < 0) != (s[i] < 0)) last_crossing = static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-    const int now = s[i] > clear ? 1 : s[i] < -clear ? -1 : 0;
-    if (now != 0 && now != side) {
-      if (side != 0) at.push_back(last_crossing);
-      side = now;
-    }
-  }
-  return at;
-}
+using testing_support::ZeroCrossings;
 
 std::vector<float> Render(SpeakerSynth& synth, double seconds) {
   std::vector<float> out(static_cast<std::size_t>(seconds * SpeakerSynth::SampleRate));

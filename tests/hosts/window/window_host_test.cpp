@@ -4,6 +4,8 @@
 #include "hosts/window/window_host.h"
 
 #include <gtest/gtest.h>
+
+#include "support/zero_crossings.h"
 #include <signal.h>
 #include <unistd.h>
 
@@ -497,23 +499,7 @@ class OfflineSpeaker final : public hosts::SpeakerOutput {
   hosts::SpeakerSynth synth_;
 };
 
-// Zero crossings, in samples, counted once the signal is clearly across, so
-// the ripple of a band-limited edge is not taken for one.
-std::vector<double> ZeroCrossings(const std::vector<float>& s) {
-  constexpr float clear = 0.01f;
-  std::vector<double> at;
-  int side = 0;
-  double last = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if ((s[i - 1] < 0) != (s[i] < 0)) last = static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-    const int now = s[i] > clear ? 1 : s[i] < -clear ? -1 : 0;
-    if (now != 0 && now != side) {
-      if (side != 0) at.push_back(last);
-      side = now;
-    }
-  }
-  return at;
-}
+using testing_support::ZeroCrossings;
 
 TEST_F(WindowHostTest, TheGenerateChirpIsASquareWaveWhosePeriodShrinksStepByStep) {
   OfflineSpeaker speaker(platform::Now());
