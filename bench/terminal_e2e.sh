@@ -24,11 +24,16 @@ for tool in tmux script; do
 done
 
 work=$(mktemp -d)
-socket=ombrith-bench-$$
+# Each part has a server of its own: a new server on the socket of one that
+# is still shutting down would find it gone under it.
+base_socket=ombrith-bench-$$
+socket=$base_socket-bytes
 t() { tmux -L "$socket" "$@"; }
 cleanup() {
-  t kill-server 2>/dev/null || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+  for s in "$base_socket-bytes" "$base_socket-start"; do
+    tmux -L "$s" kill-server 2>/dev/null || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$s"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -128,6 +133,7 @@ menu_back=$(( $(wait_for_output "$before") - before ))
 t kill-server
 
 # --- start to splash, without script in between, sound and all
+socket=$base_socket-start
 t -f /dev/null new-session -d -x 80 -y 25 "sleep 300"
 times=()
 for _ in $(seq "$runs"); do
