@@ -62,34 +62,8 @@ uint8_t MenuBar(uint8_t row, int16_t defaultItem, std::span<const MenuItemText> 
         return static_cast<uint8_t>(selection);
       case EscKey:
         return InputNone;
-      case NextWrap:
-        selection = static_cast<int16_t>(selection < n ? selection + 1 : 1);
-        break;
-      case PointerRight:
-        if (selection < n) ++selection;
-        break;
-      case PointerLeft:
-        if (selection > 1) --selection;
-        break;
-      case ExtendedKey:
-        switch (UpperCased(platform::ReadKey())) {
-          case ScanLeft:
-            selection = static_cast<int16_t>(selection > 1 ? selection - 1 : n);
-            break;
-          case ScanRight:
-            selection = static_cast<int16_t>(selection < n ? selection + 1 : 1);
-            break;
-          case ScanHome:
-            selection = 1;
-            break;
-          case ScanEnd:
-            selection = static_cast<int16_t>(n);
-            break;
-          default:
-            break;
-        }
-        break;
       default:
+        selection = MoveSelection(code, PointerAxis::Across, selection, static_cast<int16_t>(n));
         break;
     }
   }

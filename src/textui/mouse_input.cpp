@@ -112,4 +112,20 @@ void ResetMouseInputState() {
   MouseReport = MouseRecord{};
 }
 
+int16_t MoveSelection(uint8_t code, PointerAxis axis, int16_t selection, int16_t count) {
+  const bool across = axis == PointerAxis::Across;
+  const auto next = static_cast<int16_t>(selection < count ? selection + 1 : 1);
+  const auto previous = static_cast<int16_t>(selection > 1 ? selection - 1 : count);
+  if (code == NextWrap) return next;
+  if (code == (across ? PointerRight : PointerDown)) return selection < count ? next : selection;
+  if (code == (across ? PointerLeft : PointerUp)) return selection > 1 ? previous : selection;
+  if (code != ExtendedKey) return selection;
+  const uint8_t scan = UpperCased(platform::ReadKey());
+  if (scan == (across ? ScanRight : ScanDown)) return next;
+  if (scan == (across ? ScanLeft : ScanUp)) return previous;
+  if (scan == ScanHome) return 1;
+  if (scan == ScanEnd) return count;
+  return selection;
+}
+
 }  // namespace textui

@@ -41,6 +41,13 @@ enum class PointerAxis : uint8_t { Across, Down };
 // 253/252 down beyond 4, the pointer then going home again), a key, upper-cased.
 uint8_t WaitForMenuCode(PointerAxis axis);
 
+// What a code from that wait does to the selection of count items along the
+// axis: NextWrap and the forward arrow go on, wrapping from the last to the
+// first; the back arrow goes back, wrapping from the first to the last; the
+// pointer moves without wrapping; Home and End go to the ends. An extended
+// key's scan code is read here. Every other code leaves the selection.
+int16_t MoveSelection(uint8_t code, PointerAxis axis, int16_t selection, int16_t count);
+
 void ResetMouseInputState();
 
 }  // namespace textui

@@ -123,34 +123,8 @@ int SelectChoice(const ListLayout& list, const ChoiceList& items, int start) {
         return current;
       case EscKey:
         return InputNone;
-      case NextWrap:
-        current = current < list.count ? current + 1 : 1;
-        break;
-      case PointerDown:
-        if (current < list.count) ++current;
-        break;
-      case PointerUp:
-        if (current > 1) --current;
-        break;
-      case ExtendedKey:
-        switch (UpperCased(platform::ReadKey())) {
-          case ScanDown:
-            current = current < list.count ? current + 1 : 1;
-            break;
-          case ScanUp:
-            current = current > 1 ? current - 1 : list.count;
-            break;
-          case ScanHome:
-            current = 1;
-            break;
-          case ScanEnd:
-            current = list.count;
-            break;
-          default:
-            break;
-        }
-        break;
       default:
+        current = MoveSelection(code, PointerAxis::Down, static_cast<int16_t>(current), static_cast<int16_t>(list.count));
         break;
     }
     DrawChoices(list, items, current);
