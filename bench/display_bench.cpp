@@ -24,9 +24,7 @@ void SetUpLandscape(hosts::HeadlessHost& host, float roughness) {
   platform::AttachHost(&host);
   platform::ResetMachine();
   driver::LoadProgram();
-  driver::StartLayers();
-  display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
-  display::BuildPalette();
+  driver::PrepareForDrawing();
   terrain::Roughness = roughness;
   terrain::GenerateTerrain();
   terrain::ClampHeights();

@@ -226,9 +226,7 @@ int RunRender(const RenderOptions& options) {
   platform::AttachHost(&host);
   platform::ResetMachine();
   driver::LoadProgram();
-  driver::StartLayers();
-  display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
-  display::BuildPalette();
+  driver::PrepareForDrawing();
 
   terrain::RandomSeed = options.seed;
   terrain::Roughness = RoughnessOf(options.roughness);

@@ -38,6 +38,12 @@ void StartLayers() {
   devices::InitVga();
 }
 
+void PrepareForDrawing() {
+  StartLayers();
+  display::ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
+  display::BuildPalette();
+}
+
 int RunOmbrith() {
   StartLayers();
 

@@ -22,6 +22,10 @@ int RunOmbrith();
 // `render` and the benchmarks, which draw without running the program.
 void StartLayers();
 
+// The program as it stands when Display can first run, without the run
+// itself: the layers up, the picture buffer obtained, the palette built.
+void PrepareForDrawing();
+
 // Gives every module the state it has when the program is loaded: what a
 // fresh start of the program finds. Called before each run in one process.
 void LoadProgram();

@@ -12,6 +12,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
+#include "driver/startup.h"
 #include "hosts/common/png_file.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
@@ -48,9 +49,7 @@ class RenderTest : public testing_support::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    devices::InitVga();
-    display::BuildPalette();
-    display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
+    driver::PrepareForDrawing();
   }
 
   // What the program's modules make of these settings, here in the test.

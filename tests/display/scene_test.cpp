@@ -10,6 +10,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/segment.h"
+#include "driver/startup.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
@@ -30,9 +31,7 @@ class SceneTest : public testing_support::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    devices::InitVga();
-    display::BuildPalette();
-    display::ImageBuffer = platform::AllocateBlock(display::ImageBytes);
+    driver::PrepareForDrawing();
     ASSERT_NE(display::ImageBuffer, nullptr);
   }
 
