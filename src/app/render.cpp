@@ -231,7 +231,11 @@ int RunRender(const RenderOptions& options) {
   terrain::RandomSeed = options.seed;
   terrain::Roughness = RoughnessOf(options.roughness);
   int clamped = 0;
-  for (uint32_t i = 0; i < options.generations; ++i) {
+  if (options.generations > 0) {
+    // Every Generate clears the map and draws the same number of values, so
+    // only the last one shows: it starts where the others would have left
+    // the random source.
+    terrain::RandomSeed = terrain::JumpRandom(options.seed, uint64_t{options.generations - 1} * terrain::PointsPerRun);
     terrain::ClearHeightMap();
     terrain::GenerateTerrain();
     clamped = CountUnclamped();

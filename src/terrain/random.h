@@ -25,6 +25,12 @@ inline double StepRandom(uint32_t& seed) {
 
 inline double NextRandom() { return StepRandom(RandomSeed); }
 
+// The seed that `steps` steps of the generator make of this one, in
+// O(log steps) multiplications: a step is the affine map s -> a s + c, and
+// the map applied 2^k times is found by squaring the map applied 2^(k-1)
+// times. The period is 2^32, so any count of steps has a jump.
+uint32_t JumpRandom(uint32_t seed, uint64_t steps);
+
 // RandomSeed := seconds, hundredths, hours, minutes of the DOS clock, one byte
 // each from the top: DX in the high word, CX in the low.
 void SeedFromClock();

@@ -147,6 +147,29 @@ TEST_F(RenderTest, StatsFollowTheSettings) {
   }
 }
 
+// Any generation at once: the N-th landscape is the first one from the seed
+// that N - 1 generations leave behind.
+TEST_F(RenderTest, FarGenerationsJumpAhead) {
+  for (const uint32_t generations : {2u, 1'000'000u, 4'294'967'295u}) {
+    SCOPED_TRACE(generations);
+    const auto r = RunOmbrith({"render", "--seed", "0x5EED", "--generations", std::to_string(generations), "--stats", "--heightmap",
+                               dir.File("far.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const uint32_t before = terrain::JumpRandom(0x5EED, uint64_t{generations - 1} * terrain::PointsPerRun);
+    const Landscape l = Make(before, 1.0f, 1, {}, display::SmartEdges);
+    char seeds[80];
+    std::snprintf(seeds, sizeof seeds, "\"seed_after\": \"0x%08X\"", l.seed_after);
+    EXPECT_NE(r.out.find(seeds), std::string::npos) << r.out;
+    EXPECT_EQ(l.seed_after, terrain::JumpRandom(0x5EED, uint64_t{generations} * terrain::PointsPerRun));
+    std::ostringstream csv;
+    for (int z = 0; z < 129; ++z) {
+      for (int x = 0; x < 129; ++x) csv << (x ? "," : "") << l.heights[129 * z + x];
+      csv << "\n";
+    }
+    EXPECT_EQ(ReadFile(dir.File("far.csv")), csv.str());
+  }
+}
+
 TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
   struct Case {
     const char* args;

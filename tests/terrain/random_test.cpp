@@ -49,6 +49,49 @@ TEST(NextRandom, AGenerationsWorthOfSteps) {
   EXPECT_EQ(terrain::RandomSeed, 0xF535E187u);
 }
 
+// The jump, step by step: every count up to a few generations' worth, from
+// seeds that exercise the sign bit and the low bits.
+TEST(JumpRandom, MatchesPlainSteppingForSmallCounts) {
+  for (const uint32_t start : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+    uint32_t stepped = start;
+    for (uint64_t steps = 0; steps <= 3 * 66'555 + 7; ++steps) {
+      ASSERT_EQ(terrain::JumpRandom(start, steps), stepped) << start << " + " << steps;
+      terrain::StepRandom(stepped);
+    }
+  }
+}
+
+// For large counts, the closed form s_n = a^n s + c (a^n - 1) / (a - 1), mod
+// 2^32: the division is exact when a^n is taken mod (a - 1) 2^32, which
+// needs 128-bit products. Repeated squaring of a different map.
+uint32_t ClosedFormJump(uint32_t seed, uint64_t steps) {
+  __extension__ typedef unsigned __int128 Wide;
+  const uint64_t a = terrain::RandomMultiplier;
+  const Wide modulus = static_cast<Wide>(a - 1) << 32;
+  Wide power = 1, base = a;
+  for (uint64_t n = steps; n != 0; n >>= 1) {
+    if (n & 1) power = power * base % modulus;
+    base = base * base % modulus;
+  }
+  const auto geometric = static_cast<uint32_t>((power + modulus - 1) % modulus / (a - 1));
+  return static_cast<uint32_t>(power) * seed + terrain::RandomIncrement * geometric;
+}
+
+TEST(JumpRandom, MatchesTheClosedFormForLargeCounts) {
+  const uint64_t generation = 66'555;
+  for (const uint64_t steps : {uint64_t{1}, uint64_t{1000}, generation * uint64_t{4'294'967'294}, generation * uint64_t{3'000'000'000},
+                               (uint64_t{1} << 32) - 1, uint64_t{1} << 32, (uint64_t{1} << 40) + 12345, ~uint64_t{0}}) {
+    for (const uint32_t start : {0u, 0x12345678u, 0xFFFFFFFFu}) {
+      EXPECT_EQ(terrain::JumpRandom(start, steps), ClosedFormJump(start, steps)) << start << " + " << steps;
+    }
+  }
+  // The generator has the full period 2^32: a jump of 2^32 steps comes back.
+  EXPECT_EQ(terrain::JumpRandom(0xCAFEF00Du, uint64_t{1} << 32), 0xCAFEF00Du);
+  EXPECT_NE(terrain::JumpRandom(0xCAFEF00Du, uint64_t{1} << 31), 0xCAFEF00Du);
+  // One generation's worth, as plain stepping finds it.
+  EXPECT_EQ(terrain::JumpRandom(0, generation), 0xF535E187u);
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   struct Case {
     double in;
