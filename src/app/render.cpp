@@ -50,16 +50,10 @@ std::optional<uint32_t> ParseCount(const std::string& text) {
   return value;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string Extension(const std::string& path) {
-  const auto dot = path.rfind('.');
-  const auto slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return Lower(path.substr(dot));
+// A picture goes to a name with no extension (a device, say) or with .png.
+bool IsPictureName(const std::string& path) {
+  const std::string extension = hosts::FileExtension(path);
+  return extension.empty() || extension == ".png";
 }
 
 bool IsHeightMapExtension(const std::string& extension) {
@@ -148,7 +142,7 @@ std::string StatsJson(uint32_t seed_before, int clamped) {
 
 bool Write(const std::string& path, const std::string& contents) {
   std::string error;
-  if (hosts::WriteFileAtomically(path, contents, error)) return true;
+  if (hosts::WriteOutputFile(path, contents, error)) return true;
   std::cerr << "ombrith render: cannot write " << error << "\n";
   return false;
 }
@@ -170,13 +164,18 @@ CLI::App* AddRenderCommand(CLI::App& cli, RenderOptions& options) {
       ->check(CLI::IsMember({"flip", "invert"}));
   render->add_option("--edges", options.edges, "none, black or smart (default smart)")
       ->check(CLI::IsMember({"none", "black", "smart"}));
-  render->add_option("--out", options.out, "The picture as a PNG (- for standard output)")->type_name("FILE");
+  render->add_option("--out", options.out, "The picture as a PNG (- for standard output)")
+      ->type_name("FILE")
+      ->check([](const std::string& path) {
+        return IsPictureName(path) ? std::string()
+                                   : "the picture is written as PNG only (a name ending in .png, or - for standard output): " + path;
+      });
   render->add_option("--scale", options.scale, "Each pixel as N x N pixels, 1..8 (default 1)")->check(CLI::Range(1u, 8u));
   render->add_flag("--aspect", options.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
   render->add_option("--heightmap", options.heightmap, "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16")
       ->type_name("FILE")
       ->check([](const std::string& path) {
-        return IsHeightMapExtension(Extension(path)) ? std::string()
+        return IsHeightMapExtension(hosts::FileExtension(path)) ? std::string()
                                                      : "the file name must end in .csv, .png, .pgm or .r16: " + path;
       });
   render->add_flag("--stats", options.stats, "Print seeds, height range, clamped and land counts as JSON on standard output");
@@ -219,6 +218,10 @@ int RunRender(const RenderOptions& options) {
     std::cerr << "ombrith render: --out - and --stats would both write to standard output\n";
     return UsageError;
   }
+  if (options.out && hosts::IsTerminalOutput(*options.out)) {
+    std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard output, or give --out a file name\n";
+    return UsageError;
+  }
 
   // The machine and the program as a fresh start finds them; nothing here
   // waits for input, so the host needs no script.
@@ -253,7 +256,7 @@ int RunRender(const RenderOptions& options) {
     written = Write(*options.out, EncodeFramePng(platform::FrameMemory().data(), display::Palette.data(), options.scale,
                                                  options.aspect, PngText(options)));
   }
-  if (written && options.heightmap) written = Write(*options.heightmap, HeightMapFile(Extension(*options.heightmap), options));
+  if (written && options.heightmap) written = Write(*options.heightmap, HeightMapFile(hosts::FileExtension(*options.heightmap), options));
   if (written && options.stats) written = Write("-", StatsJson(options.seed, clamped));
   platform::AttachHost(nullptr);
   return written ? 0 : IoError;

@@ -41,6 +41,18 @@ RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machi
 }
 
 int RunHeadless(const RunOptions& options) {
+  if (options.frameOut) {
+    const std::string extension = hosts::FileExtension(*options.frameOut);
+    if (!extension.empty() && extension != ".png") {
+      std::cerr << "ombrith: --frame-out: the frame is written as PNG only (a name ending in .png, or - for standard output): "
+                << *options.frameOut << "\n";
+      return UsageError;
+    }
+    if (hosts::IsTerminalOutput(*options.frameOut)) {
+      std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
+      return UsageError;
+    }
+  }
   hosts::HeadlessHost host;
   if (options.keys) {
     std::string error;
@@ -54,12 +66,12 @@ int RunHeadless(const RunOptions& options) {
   auto write_outputs = [&] {
     if (outputs_written) return;
     outputs_written = true;
-    if (options.screenOut && !hosts::WriteFileAtomically(*options.screenOut, hosts::ScreenText(), write_error)) return;
+    if (options.screenOut && !hosts::WriteOutputFile(*options.screenOut, hosts::ScreenText(), write_error)) return;
     // The frame through the colours the DAC holds, as a monitor would show it.
     if (options.frameOut) {
       const std::string png =
           EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false, {{"Software", "Ombrith"}});
-      hosts::WriteFileAtomically(*options.frameOut, png, write_error);
+      hosts::WriteOutputFile(*options.frameOut, png, write_error);
     }
   };
   host.onScriptEnd = [&] {
@@ -71,15 +83,17 @@ int RunHeadless(const RunOptions& options) {
   write_outputs();
   platform::AttachHost(nullptr);
 
+  // A failed write is what the user needs to hear of first and alone: the
+  // files they asked for are not there.
+  if (!write_error.empty()) {
+    std::cerr << "ombrith: cannot write " << write_error << "\n";
+    return IoError;
+  }
   if (status == hosts::ScriptUsedUpStatus) {
     std::cerr << "ombrith: the key script is used up and the program is waiting for input\n";
   } else if (status == driver::ExitStartupFailed) {
     // What the program wrote on its way out, where the user can read it.
     std::cerr << hosts::ScreenTextTrimmed();
-  }
-  if (!write_error.empty()) {
-    std::cerr << "ombrith: cannot write " << write_error << "\n";
-    return IoError;
   }
   return status;
 }

@@ -130,7 +130,7 @@ std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, c
     error = "the picture could not be encoded";
     return {};
   }
-  if (!WriteFileAtomically(path.string(), png, error)) return {};
+  if (!WriteOutputFile(path.string(), png, error)) return {};
   return path;
 }
 
