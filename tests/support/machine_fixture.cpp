@@ -8,6 +8,7 @@
 namespace testing_support {
 
 void MachineTest::PowerOn(const platform::MachineSettings& settings) {
+  host.KeepLogs();
   platform::AttachHost(&host);
   platform::ResetMachine(settings);
   driver::LoadProgram();

@@ -88,6 +88,10 @@ std::optional<char32_t> NextUtf8(const std::string& text, std::size_t& i) {
     value = (value << 6) | (next & 0x3Fu);
     ++i;
   }
+  // A longer form than the character needs, a UTF-16 surrogate, or beyond
+  // Unicode's last character: not UTF-8, whatever the bits spell.
+  constexpr char32_t Shortest[] = {0, 0x80, 0x800, 0x10000};
+  if (value < Shortest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return std::nullopt;
   return value;
 }
 

@@ -76,7 +76,11 @@ bool HeadlessHost::DeliverNext() {
   }
   if (script_.empty()) return false;
   const ScriptEvent e = script_.front();
-  script_.pop_front();
+  if (e.kind == ScriptEvent::Kind::Motion && e.steps > 1) {
+    --script_.front().steps;
+  } else {
+    script_.pop_front();
+  }
   mouse_settling_ = e.kind != ScriptEvent::Kind::Key;
   switch (e.kind) {
     case ScriptEvent::Kind::Key:
@@ -119,11 +123,17 @@ void HeadlessHost::TimeAdvanced() {
   if (onTimeAdvanced) onTimeAdvanced();
 }
 
-void HeadlessHost::PortWritten(uint16_t port, uint8_t value) { port_writes_.push_back({platform::Now(), port, value}); }
+void HeadlessHost::PortWritten(uint16_t port, uint8_t value) {
+  if (keep_logs_) port_writes_.push_back({platform::Now(), port, value});
+}
 
-void HeadlessHost::ToneChanged(uint16_t hertz) { tones_.push_back({platform::Now(), hertz}); }
+void HeadlessHost::ToneChanged(uint16_t hertz) {
+  if (keep_logs_) tones_.push_back({platform::Now(), hertz});
+}
 
-void HeadlessHost::VideoModeSet(uint8_t mode) { mode_sets_.push_back(mode); }
+void HeadlessHost::VideoModeSet(uint8_t mode) {
+  if (keep_logs_) mode_sets_.push_back(mode);
+}
 
 Snapshot TakeSnapshot() { return CaptureScreen(); }
 

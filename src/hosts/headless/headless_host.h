@@ -52,6 +52,9 @@ class HeadlessHost : public platform::Host {
   // Called whenever emulated time has moved on (a delay, a busy-wait iteration).
   std::function<void()> onTimeAdvanced;
 
+  // The logs of port writes, tones and mode sets grow with every sound the
+  // program makes, so they are kept only for whoever asks (tests do).
+  void KeepLogs(bool keep = true) { keep_logs_ = keep; }
   const std::vector<PortWrite>& PortWrites() const { return port_writes_; }
   const std::vector<ToneChange>& Tones() const { return tones_; }
   const std::vector<uint8_t>& ModeSets() const { return mode_sets_; }
@@ -74,6 +77,7 @@ class HeadlessHost : public platform::Host {
   std::vector<PortWrite> port_writes_;
   std::vector<ToneChange> tones_;
   std::vector<uint8_t> mode_sets_;
+  bool keep_logs_ = false;
   int quiet_polls_ = 0;
   bool mouse_settling_ = false;
   uint64_t polls_ = 0;

@@ -66,16 +66,15 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
       return std::nullopt;
     }
     if (*count > MaxCount) return "{" + whole + "} moves too far";
-    // The pointer moves one cell at a time, as a hand would move it.
-    const int dx = word == "mouseleft" ? -UnitsPerCell : word == "mouseright" ? UnitsPerCell : 0;
-    const int dy = word == "mouseup" ? -UnitsPerCell : word == "mousedown" ? UnitsPerCell : 0;
-    for (long i = 0; i < *count; ++i) {
-      ScriptEvent e;
-      e.kind = Kind::Motion;
-      e.dx = dx;
-      e.dy = dy;
-      out.push_back(e);
-    }
+    if (*count == 0) return std::nullopt;
+    // The pointer moves one cell at a time, as a hand would move it; the host
+    // takes the steps one by one from a single event.
+    ScriptEvent e;
+    e.kind = Kind::Motion;
+    e.dx = word == "mouseleft" ? -UnitsPerCell : word == "mouseright" ? UnitsPerCell : 0;
+    e.dy = word == "mouseup" ? -UnitsPerCell : word == "mousedown" ? UnitsPerCell : 0;
+    e.steps = static_cast<uint32_t>(*count);
+    out.push_back(e);
     return std::nullopt;
   }
 
@@ -119,6 +118,20 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
 std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error) {
   std::vector<ScriptEvent> events;
   const std::string text(script);
+  // Names in braces are read as bytes and quoted in errors, so the whole
+  // script is checked first: an error is one line of text.
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto character = NextUtf8(text, at);
+    if (!character) {
+      error = "key script: not valid UTF-8 at byte " + std::to_string(start + 1);
+      return std::nullopt;
+    }
+    if (*character < 32 || *character == 127) {
+      error = "key script: a control character at byte " + std::to_string(start + 1) + " (write keys such as {Enter} by name)";
+      return std::nullopt;
+    }
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '{') {
@@ -140,16 +153,8 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
       continue;
     }
     const std::size_t at = i;
-    const auto character = NextUtf8(text, i);
-    if (!character) {
-      error = "key script: not valid UTF-8 at byte " + std::to_string(at + 1);
-      return std::nullopt;
-    }
-    if (*character < 32 || *character == 127) {
-      error = "key script: a control character at byte " + std::to_string(at + 1) + " (write keys such as {Enter} by name)";
-      return std::nullopt;
-    }
-    const auto code = UnicodeToCp437(*character);
+    const char32_t character = *NextUtf8(text, i);
+    const auto code = UnicodeToCp437(character);
     if (!code) {
       error = "key script: code page 437 has no character for the one at byte " + std::to_string(at + 1);
       return std::nullopt;

@@ -26,7 +26,8 @@ struct ScriptEvent {
   enum class Kind : uint8_t { Key, Motion, Press, Release, Click, Wait };
   Kind kind = Kind::Key;
   platform::KeyStroke key{};                                     // Key
-  int dx = 0, dy = 0;                                            // Motion, in driver units
+  int dx = 0, dy = 0;                                            // Motion, in driver units, a step
+  uint32_t steps = 1;                                            // Motion: steps, each delivered on its own
   platform::MouseButton button = platform::MouseButton::Left;    // Press, Release, Click
   uint32_t milliseconds = 0;                                     // Wait
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/ports.h"
 #include "platform/timing.h"
 #include "support/machine_fixture.h"
 
@@ -59,6 +63,47 @@ TEST_F(HeadlessHostTest, WaitsLetVirtualTimePass) {
   const platform::Micros before = platform::Now();
   EXPECT_EQ(platform::ReadKey(), 'z');
   EXPECT_EQ(platform::Now() - before, 1'500'000u);
+}
+
+// A host that nobody asks for its logs keeps none, however much sound and how
+// many mode changes the program makes; asked, it keeps them all.
+TEST(HeadlessHostLogs, KeptOnlyWhenAsked) {
+  hosts::HeadlessHost host;
+  platform::AttachHost(&host);
+  platform::ResetMachine({});
+  platform::StartConsole();
+  const auto play = [] {
+    for (int i = 0; i < 100; ++i) platform::PortOut(platform::SpeakerPort, static_cast<uint8_t>(i & 2));
+    platform::ToneOn(440);
+    platform::ToneOff();
+    for (const uint8_t mode : {platform::GraphicsMode, platform::TextMode}) {
+      platform::Registers r;
+      r.ax = mode;
+      platform::Int10(r);
+    }
+  };
+  play();
+  EXPECT_TRUE(host.PortWrites().empty());
+  EXPECT_TRUE(host.Tones().empty());
+  EXPECT_TRUE(host.ModeSets().empty());
+  host.KeepLogs();
+  play();
+  EXPECT_EQ(host.PortWrites().size(), 100u);
+  EXPECT_EQ(host.Tones().size(), 2u);
+  EXPECT_EQ(host.ModeSets().size(), 2u);
+  platform::AttachHost(nullptr);
+}
+
+// A long motion goes step by step, each step a pass of its own, from one event.
+TEST_F(HeadlessHostTest, LongMotionsGoAStepAtATime) {
+  host.Type("{MouseRight 30}");
+  const int x = platform::Mouse().x;
+  for (int step = 1; step <= 30; ++step) {
+    platform::KeyPressed();  // delivers a step
+    EXPECT_EQ(platform::Mouse().x, std::min(x + 8 * step, 639)) << step;
+    platform::KeyPressed();  // the pass that sees it
+  }
+  EXPECT_TRUE(host.ScriptUsedUp());
 }
 
 TEST_F(HeadlessHostTest, MouseMotionMovesTheDriver) {

@@ -35,8 +35,19 @@ TEST(KeyScript, CodePage437CharactersAndRawCodes) {
   EXPECT_EQ(events[2].key.scan, 133);
 }
 
+// The events as the host delivers them: a motion's steps one by one.
+std::vector<ScriptEvent> Delivered(const std::vector<ScriptEvent>& events) {
+  std::vector<ScriptEvent> out;
+  for (ScriptEvent e : events) {
+    const uint32_t steps = e.kind == Kind::Motion ? e.steps : 1;
+    e.steps = 1;
+    out.insert(out.end(), steps, e);
+  }
+  return out;
+}
+
 TEST(KeyScript, MouseMovesOneCellAtATime) {
-  const auto events = Parse("{MouseRight 3}{MouseUp 1}{Click}{RightClick}{Wait 250}");
+  const auto events = Delivered(Parse("{MouseRight 3}{MouseUp 1}{Click}{RightClick}{Wait 250}"));
   ASSERT_EQ(events.size(), 7u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(events[static_cast<std::size_t>(i)].kind, Kind::Motion);
@@ -48,6 +59,18 @@ TEST(KeyScript, MouseMovesOneCellAtATime) {
   EXPECT_EQ(events[5].button, platform::MouseButton::Right);
   EXPECT_EQ(events[6].kind, Kind::Wait);
   EXPECT_EQ(events[6].milliseconds, 250u);
+}
+
+// A long motion is one event however far it goes, so that a script's size,
+// not its distances, bounds the memory it takes.
+TEST(KeyScript, MotionIsOneEventOfManySteps) {
+  const auto events = Parse("{MouseLeft 10000}{MouseDown 0}{MouseDown 2}");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, Kind::Motion);
+  EXPECT_EQ(events[0].dx, -8);
+  EXPECT_EQ(events[0].steps, 10000u);
+  EXPECT_EQ(events[1].dy, 8);
+  EXPECT_EQ(events[1].steps, 2u);
 }
 
 TEST(KeyScript, ErrorsNameWhatCouldNotBeRead) {
@@ -62,7 +85,15 @@ TEST(KeyScript, ErrorsNameWhatCouldNotBeRead) {
       {"{MouseLeft x}", "needs a whole number"},
       {"{Char 0}", "from 1 to 255"},
       {"a\nb", "control character"},
+      {"{Wait\n5}", "a control character at byte 6"},
       {"\xff", "UTF-8"},
+      {"ab\xc3", "not valid UTF-8 at byte 3"},
+      {"\xc0\x80", "not valid UTF-8 at byte 1"},          // an overlong NUL
+      {"x\xe0\x80\xaf", "not valid UTF-8 at byte 2"},     // an overlong /
+      {"\xed\xa0\x80", "not valid UTF-8 at byte 1"},      // a surrogate
+      {"\xf4\x90\x80\x80", "not valid UTF-8 at byte 1"},  // beyond U+10FFFF
+      {"{F\xff" "1}", "not valid UTF-8 at byte 3"},
+      {"{Wait 1\x80" "}", "not valid UTF-8 at byte 8"},
       {"€", "code page 437 has no character"},
   };
   for (const Case& c : cases) {
