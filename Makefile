@@ -2,32 +2,44 @@
 # make test   install what is missing, build, run every test
 # make bench  the benchmarks (an optimised build of its own)
 # make fuzz   the fuzzer, for a bounded time (FUZZ_SECONDS)
+# Each target installs only the Debian packages its own use needs
+# (scripts/install-deps USE...): make run no test tools, no fuzzing toolchain.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all run test bench fuzz deps build clean
+.PHONY: all run test bench fuzz deps deps-test deps-bench deps-fuzz configure build clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
+deps-test:
+	@scripts/install-deps test
+deps-bench:
+	@scripts/install-deps bench
+deps-fuzz:
+	@scripts/install-deps fuzz
 
-$(BUILD)/CMakeCache.txt:
+# Configured every time (a second or so): the tests and benchmarks are built
+# only where their libraries are installed, so a tree first built by make run
+# picks them up once make test has installed them.
+configure:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/ombrith $(ARGS)
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# No tests found is a failure: a missing test library must not pass for green.
+test: deps-test build
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: deps
+bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/ombrith_bench $(BENCH_ARGS)
@@ -37,7 +49,7 @@ bench: deps
 
 # A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 FUZZ_SECONDS ?= 600
-fuzz: deps
+fuzz: deps-fuzz
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DOMBRITH_FUZZ=ON -DOMBRITH_SANITIZE=ON -DOMBRITH_WERROR=OFF -DOMBRITH_BENCH=OFF -DOMBRITH_FRONT_ENDS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target program_fuzzer
