@@ -5,7 +5,7 @@
 
 #include "hosts/common/screen_state.h"
 #include "hosts/window/screenshot.h"
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 #include "platform/bios.h"
 
 namespace {

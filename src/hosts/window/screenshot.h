@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosts/common/screen_state.h"
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 
 namespace hosts {
 

@@ -15,7 +15,7 @@
 #include "hosts/common/interactive_host.h"
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/window/picture_area.h"
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 #include "platform/keyboard.h"
 
 namespace hosts {

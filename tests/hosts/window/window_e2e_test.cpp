@@ -22,7 +22,7 @@
 #include "hosts/common/screen_state.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/window/screenshot.h"
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "support/run_binary.h"

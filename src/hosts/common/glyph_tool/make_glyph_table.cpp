@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   }
   std::ostringstream out;
   out << "// Made at build time by make_glyph_table from " << argv[1] << ". Do not edit.\n"
-      << "#include \"hosts/window/glyphs.h\"\n\nnamespace hosts {\n\n"
+      << "#include \"hosts/common/glyphs.h\"\n\nnamespace hosts {\n\n"
       << "const std::array<Glyph, 256> Glyphs = {{\n";
   for (int code = 0; code < 256; ++code) {
     bool guessed = false;

@@ -1,4 +1,4 @@
-#include "hosts/window/glyphs.h"
+#include "hosts/common/glyphs.h"
 
 #include <gtest/gtest.h>
 

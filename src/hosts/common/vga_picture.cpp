@@ -1,7 +1,7 @@
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 
 #include "hosts/common/png_file.h"
-#include "hosts/window/glyphs.h"
+#include "hosts/common/glyphs.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 

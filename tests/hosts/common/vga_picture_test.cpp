@@ -1,4 +1,4 @@
-#include "hosts/window/vga_picture.h"
+#include "hosts/common/vga_picture.h"
 
 #include <gtest/gtest.h>
 
