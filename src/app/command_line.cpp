@@ -1,23 +1,427 @@
 #include "app/command_line.h"
 
-#include <cstdio>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+#include "app/numbers.h"
+#include "app/option_values.h"
+#include "platform/exit_status.h"
 
 namespace app {
+namespace {
 
-std::optional<platform::TimeOfDay> ParseClock(const std::string& text) {
-  unsigned h = 0, m = 0, s = 0, c = 0;
-  int used = 0;
-  const bool with_hundredths = std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%n", &h, &m, &s, &c, &used) == 4;
-  if (!with_hundredths) {
-    c = 0;
-    used = 0;
-    if (std::sscanf(text.c_str(), "%2u:%2u:%2u%n", &h, &m, &s, &used) != 3) return std::nullopt;
+constexpr std::size_t HelpWidth = 80;
+constexpr std::size_t NameColumn = 30;
+
+constexpr const char* Description =
+    "Ombrith: random terrain by midpoint displacement, shown as the oblique 320x200 VGA picture of the DOS "
+    "program, driven from its text-mode menu.";
+constexpr const char* NumberGrammar = " (decimal, or hexadecimal after 0x)";
+
+// The words of text in lines of at most width characters (a longer word has
+// a line of its own); the lines joined by '\n'.
+std::string Wrap(std::string_view text, std::size_t width) {
+  std::string wrapped;
+  std::size_t line = 0;
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) {
+    if (line > 0 && line + 1 + word.size() > width) {
+      wrapped += '\n';
+      line = 0;
+    } else if (line > 0) {
+      wrapped += ' ';
+      ++line;
+    }
+    wrapped += word;
+    line += word.size();
   }
-  if (static_cast<std::size_t>(used) != text.size() || h > 23 || m > 59 || s > 59 || c > 99) return std::nullopt;
-  // Two digits for every field but the hours.
-  if (text.size() != (with_hundredths ? 11u : 8u) && text.size() != (with_hundredths ? 10u : 7u)) return std::nullopt;
-  return platform::TimeOfDay{static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s),
-                             static_cast<uint8_t>(c)};
+  return wrapped;
+}
+
+// CLI11's layout, with every description wrapped so that the help fits in
+// 80 columns.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(NameColumn); }
+
+  std::string make_option(const CLI::Option* option, bool positional) const override {
+    return Entry(make_option_name(option, positional) + make_option_opts(option), make_option_desc(option));
+  }
+  std::string make_subcommand(const CLI::App* command) const override {
+    return Entry(command->get_display_name(), command->get_description());
+  }
+  std::string make_description(const CLI::App* app) const override {
+    return Wrap(app->get_description(), HelpWidth) + "\n";
+  }
+
+ private:
+  std::string Entry(const std::string& name, const std::string& description) const {
+    std::ostringstream out;
+    CLI::detail::format_help(out, name, Wrap(description, HelpWidth - column_width_), column_width_);
+    return out.str();
+  }
+};
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) that
+// turn a into b.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The name nearest to what was typed, if it is near enough to be a slip:
+// one edit in three letters.
+std::string Nearest(const std::string& typed, const std::vector<std::string>& names) {
+  const std::string_view letters = std::string_view(typed).substr(typed.find_first_not_of('-') == std::string::npos ? typed.size() : typed.find_first_not_of('-'));
+  std::string best;
+  std::size_t best_distance = std::max<std::size_t>(1, letters.size() / 3) + 1;
+  for (const std::string& name : names) {
+    const std::size_t distance = EditDistance(typed, name);
+    if (distance < best_distance) {
+      best = name;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The two commands, their options, and the first complaint about a value.
+class Parser {
+ public:
+  explicit Parser(CommandLine& result) : cli_(Description, "ombrith"), result_(result) {
+    cli_.formatter(std::make_shared<HelpFormatter>());
+    cli_.set_version_flag("--version", std::string("ombrith ") + OMBRITH_VERSION, "Print the version and end");
+    cli_.set_help_flag("--help", "Print this help and end");
+    cli_.allow_extras();
+    cli_.add_flag("--completion-data", completion_data_)->group("");
+    DeclareProgramOptions();
+    DeclareMachineOptions();
+    render_ = cli_.add_subcommand("render",
+                                  "Generate and draw a landscape headless and write it to files: the picture, the "
+                                  "height map, statistics");
+    render_->formatter(cli_.get_formatter());
+    render_->set_help_flag("--help", "Print this help and end");
+    render_->allow_extras();
+    DeclareRenderOptions();
+  }
+
+  void Parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // CLI11 would take the next argument as the value of --seed=.
+    for (const std::string& arg : args) {
+      if (arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+        const std::string name = arg.substr(0, arg.size() - 1);
+        if (const auto takes = takes_.find(name); takes != takes_.end()) {
+          in_render_ = std::find(args.begin(), args.end(), "render") < std::find(args.begin(), args.end(), arg);
+          return Fail(err, name + " takes " + takes->second + ", not \"\"");
+        }
+      }
+    }
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
+    try {
+      cli_.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+      if (e.get_exit_code() == 0) {
+        result_.status = cli_.exit(e, out, err);
+        return;
+      }
+      Fail(err, Complaint(e));
+      return;
+    }
+    if (completion_data_) {
+      out << CompletionData();
+      result_.status = platform::ExitOk;
+      return;
+    }
+    if (const std::string extra = Extra(); !extra.empty()) return Fail(err, extra);
+    result_.program.machine.mouse = !no_mouse_;
+    if (render_->parsed()) {
+      result_.command = CommandLine::Command::Render;
+    } else {
+      result_.command = CommandLine::Command::Program;
+    }
+  }
+
+ private:
+  using Accept = std::function<bool(const std::string&)>;
+
+  // An option with one value: `accept` checks the text and takes it into the
+  // settings; takes says what it needs, for the errors.
+  CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string& value_name,
+                        const std::string& takes, Accept accept, const std::string& description) {
+    takes_[name] = takes;
+    return app.add_option_function<std::string>(name, [accept](const std::string& text) { accept(text); }, description)
+        ->type_name(value_name)
+        ->check([this, name, takes, accept](const std::string& text) {
+          if (accept(text)) return std::string();
+          return Reject(name + " takes " + takes + ", not " + Quoted(text));
+        });
+  }
+
+  template <typename Value, std::size_t N>
+  CLI::Option* AddChoice(CLI::App& app, const std::string& name, const NameTable<Value, N>& table, Value& target,
+                         const std::string& description) {
+    return AddValue(
+        app, name, NameList(table), NameChoice(table),
+        [&table, &target](const std::string& text) {
+          const auto value = ValueNamed(table, text);
+          if (value) target = *value;
+          return value.has_value();
+        },
+        description);
+  }
+
+  template <typename Number>
+  CLI::Option* AddNumber(CLI::App& app, const std::string& name, const std::string& value_name, Number& target,
+                         uint64_t smallest, uint64_t largest, const std::string& description) {
+    const std::string takes = smallest == 0 && largest == UINT32_MAX
+                                  ? "a 32-bit number" + std::string(NumberGrammar)
+                                  : "a number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
+                                        NumberGrammar;
+    return AddValue(
+        app, name, value_name, takes,
+        [&target, smallest, largest](const std::string& text) {
+          const auto value = ParseNumber(text, largest);
+          if (!value || *value < smallest) return false;
+          target = static_cast<Number>(*value);
+          return true;
+        },
+        description);
+  }
+
+  CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::string>& target,
+                       const std::string& description) {
+    return AddValue(
+        app, name, "FILE", "a file name",
+        [&target](const std::string& text) {
+          if (text.empty()) return false;
+          target = text;
+          return true;
+        },
+        description);
+  }
+
+  // A flag takes no value: CLI11 would read --mute=no as not muted.
+  static CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target, const std::string& description) {
+    return app.add_flag(name, target, description)->disable_flag_override();
+  }
+
+  void DeclareProgramOptions() {
+    RunOptions& run = result_.program;
+    hosts::FrontEndOptions& front_end = run.frontEndOptions;
+    AddChoice(cli_, "--ui", FrontEndNames, run.frontEnd,
+              "The front end: auto (default: a window when a display can be opened, else the terminal), window, "
+              "terminal or headless");
+    AddNumber(cli_, "--scale", "1..8", front_end.scale, 1, 8, "Window: open it at that many times 640 x 480 (default 2)")
+        ->group("Window");
+    AddFlag(cli_, "--fullscreen", front_end.fullscreen, "Window: start full screen (Alt+Enter toggles)")->group("Window");
+    AddFlag(cli_, "--mute", front_end.mute, "Window and terminal: no sound")->group("Window");
+    AddChoice(cli_, "--terminal-charset", CharsetNames, front_end.charset,
+              "Terminal: unicode (default: code page 437 as Unicode), or ascii for fonts without those characters")
+        ->group("Terminal");
+    AddChoice(cli_, "--terminal-graphics", GraphicsNames, front_end.graphics,
+              "Terminal: how the picture is drawn (default auto)")
+        ->group("Terminal");
+    AddValue(
+        cli_, "--keys", "SCRIPT", "a key script",
+        [&run](const std::string& text) {
+          run.keys = text;
+          return true;
+        },
+        "Headless: what the user types: characters as they stand, names in braces for the rest, e.g. "
+        "{Space}gd{Esc}q ({Enter} {Esc} {Space} {F1}..{F12} {Left} {Ctrl+F10} {Alt+F4} {Click} "
+        "{RightClick} {MouseLeft N} {Wait MS} ...). When the script is used up and the program waits, it ends "
+        "with status 3")
+        ->group("Headless");
+    AddFile(cli_, "--screen-out", run.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
+        ->group("Headless");
+    AddFile(cli_, "--frame-out", run.frameOut, "Headless: write the mode-13h frame as a PNG likewise")->group("Headless");
+  }
+
+  void DeclareMachineOptions() {
+    platform::MachineSettings& machine = result_.program.machine;
+    AddChoice(cli_, "--machine", AdapterNames, machine.adapter,
+              "The display adapter: vga (default), or cga, which has no 320x200x256 mode")
+        ->group("Machine");
+    AddNumber(cli_, "--free-memory", "BYTES", machine.freeMemory, 0, 1u << 20,
+              "Bytes in the largest free memory block (default 573440)")
+        ->group("Machine");
+    AddFlag(cli_, "--no-mouse", no_mouse_, "No mouse driver")->group("Machine");
+    AddChoice(cli_, "--fpu", FpuNames, machine.coprocessor, "The floating-point coprocessor (default 387)")
+        ->group("Machine");
+    AddValue(
+        cli_, "--clock", "HH:MM:SS.hh", "a time of day H:MM:SS or HH:MM:SS, with .hh for hundredths if wanted",
+        [&machine](const std::string& text) {
+          const auto time = ParseClock(text);
+          if (time) machine.fixedClock = time;
+          return time.has_value();
+        },
+        "A DOS clock that always reads this time of day")
+        ->group("Machine");
+  }
+
+  void DeclareRenderOptions() {
+    RenderOptions& render = result_.render;
+    CLI::App& app = *render_;
+    AddNumber(app, "--seed", "N", render.seed, 0, UINT32_MAX,
+              "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the program starts)");
+    AddChoice(app, "--roughness", RoughnessNames, render.roughness, "The Settings choice (default normal)");
+    AddNumber(app, "--generations", "N", render.generations, 0, UINT32_MAX,
+              "How many Generate commands in a row (default 1; 0 keeps the cleared map)");
+    takes_["--view"] = NameChoice(ViewNames);
+    app.add_option_function<std::vector<std::string>>(
+           "--view",
+           [&render](const std::vector<std::string>& names) {
+             for (const std::string& name : names) render.views.push_back(*ValueNamed(ViewNames, name));
+           },
+           "The View choices after generating; repeatable, applied in the order given")
+        ->type_name(NameList(ViewNames))
+        ->check([this](const std::string& text) {
+          if (ValueNamed(ViewNames, text)) return std::string();
+          return Reject("--view takes " + NameChoice(ViewNames) + ", not " + Quoted(text));
+        });
+    AddChoice(app, "--edges", EdgeNames, render.edges, "The Edge choice (default smart)");
+    AddValue(
+        app, "--out", "FILE", "a name for a PNG file (ending in .png, or with no extension), or - for standard output",
+        [&render](const std::string& text) {
+          if (text.empty() || !IsPictureFile(text)) return false;
+          render.out = text;
+          return true;
+        },
+        "The picture as a PNG (- for standard output)");
+    AddNumber(app, "--scale", "1..8", render.scale, 1, 8, "Each pixel as that many pixels across and down (default 1)");
+    AddFlag(app, "--aspect", render.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
+    std::string extensions;
+    for (std::size_t i = 0; i < std::size(HeightMapExtensions); ++i) {
+      extensions += std::string(i == 0 ? "" : i + 1 == std::size(HeightMapExtensions) ? " or " : ", ") + HeightMapExtensions[i];
+    }
+    AddValue(
+        app, "--heightmap", "FILE", "a file name ending in " + extensions,
+        [&render](const std::string& text) {
+          if (!IsHeightMapFile(text)) return false;
+          render.heightmap = text;
+          return true;
+        },
+        "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16");
+    AddFlag(app, "--stats", render.stats, "Print seeds, height range, clamped and land counts as JSON on standard output");
+  }
+
+  // Keeps the first complaint whole; CLI11 puts the option's name before it.
+  std::string Reject(const std::string& complaint) {
+    if (complaint_.empty()) complaint_ = complaint;
+    return complaint;
+  }
+
+  bool InRender() const { return in_render_ || render_->parsed(); }
+
+  std::string Prefix() const { return InRender() ? "ombrith render: " : "ombrith: "; }
+
+  std::string HelpHint() const { return InRender() ? " (see ombrith render --help)" : " (see ombrith --help)"; }
+
+  static std::vector<std::string> OptionNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* o : app.get_options()) {
+      if (!o->get_group().empty()) names.push_back(o->get_name());
+    }
+    return names;
+  }
+
+  void Fail(std::ostream& err, const std::string& line) {
+    err << Prefix() << line << "\n";
+    result_.command = CommandLine::Command::Done;
+    result_.status = platform::ExitUsage;
+  }
+
+  // What CLI11 found wrong, said as the program says it.
+  std::string Complaint(const CLI::ParseError& e) const {
+    if (!complaint_.empty()) return complaint_;
+    const std::string what = e.what();
+    if (what.find("disallowed flag override") != std::string::npos) return "--" + what.substr(0, what.find(' ')) + " takes no value";
+    const std::string name = what.substr(0, what.find(':'));
+    const auto takes = takes_.find(name);
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && takes != takes_.end()) {
+      if (what.find("At Most") != std::string::npos) return name + " is given more than once; it takes one value";
+      return name + " takes " + takes->second + ", and none is given";
+    }
+    return what + HelpHint();
+  }
+
+  // The first argument that neither command took, if any.
+  std::string Extra() const {
+    const CLI::App& app = render_->parsed() ? *render_ : cli_;
+    const CLI::App& other = render_->parsed() ? cli_ : *render_;
+    std::vector<std::string> extras = cli_.remaining();
+    if (extras.empty()) extras = render_->remaining();
+    if (extras.empty() && render_->count() > 1) extras = {"render"};
+    if (extras.empty()) return {};
+    const std::string& typed = extras.front();
+    std::vector<std::string> names;
+    const bool option = typed.rfind("-", 0) == 0 && typed.size() > 1;
+    if (option) {
+      const std::string key = typed.substr(0, typed.find('='));
+      const std::vector<std::string> others = OptionNames(other);
+      if (std::find(others.begin(), others.end(), key) != others.end()) {
+        return key + (render_->parsed() ? " is an option of ombrith, not of render" : " is an option of ombrith render");
+      }
+      const std::string near = Nearest(key, OptionNames(app));
+      return "unknown option " + key + (near.empty() ? HelpHint() : ": did you mean " + near + "?");
+    }
+    if (!render_->parsed()) names.push_back("render");
+    const std::string near = Nearest(typed, names);
+    return "unexpected argument " + Quoted(typed) + (near.empty() ? HelpHint() : ": did you mean " + near + "?");
+  }
+
+  // One line for each option, for tools that complete or document the command
+  // line: "option", the command, the option's name, and what its value is:
+  // names separated by '|' for a fixed set, FILE for a file name, another
+  // word in capitals (or a range such as 1..8) for anything else, nothing for
+  // a flag. "command" lines name the subcommands.
+  std::string CompletionData() const {
+    std::ostringstream out;
+    const auto options = [&out](const CLI::App& app, const std::string& command) {
+      for (const CLI::Option* o : app.get_options()) {
+        if (o->get_group().empty()) continue;
+        out << "option\t" << command << "\t" << o->get_name() << "\t" << (o->get_type_size() == 0 ? "" : o->get_type_name())
+            << "\n";
+      }
+    };
+    out << "command\tombrith\trender\n";
+    options(cli_, "ombrith");
+    options(*render_, "ombrith render");
+    return out.str();
+  }
+
+  CLI::App cli_;
+  CLI::App* render_ = nullptr;
+  CommandLine& result_;
+  bool in_render_ = false;  // the error is in render's part of the line
+  bool completion_data_ = false;
+  bool no_mouse_ = false;
+  std::string complaint_;
+  std::map<std::string, std::string> takes_;
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine result;
+  Parser parser(result);
+  parser.Parse(args, out, err);
+  return result;
 }
 
 }  // namespace app

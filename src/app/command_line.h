@@ -1,27 +1,33 @@
-// The command line: which front end and its options, the machine it
-// emulates, and the headless host's script and output files.
+// The command line: the program's options (the front end, the machine it
+// emulates, the headless host's script and files) and those of `render`.
+// The one place where options are declared: each with the name of its value
+// as the help shows it, its check, and what its errors say.
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "hosts/common/front_end.h"
-#include "platform/machine.h"
+#include "app/render.h"
+#include "app/run_program.h"
 
 namespace app {
 
-enum class FrontEnd { Auto, Window, Terminal, Headless };
-
-struct RunOptions {
-  FrontEnd frontEnd = FrontEnd::Auto;
-  platform::MachineSettings machine;
-  std::optional<std::string> keys;       // headless: the key script
-  std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
-  std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
-  hosts::FrontEndOptions frontEndOptions;  // window and terminal
+struct CommandLine {
+  enum class Command : uint8_t {
+    Program,  // run the program with `program`
+    Render,   // `ombrith render` with `render`
+    Done,     // help, the version or an error has been printed: end with `status`
+  };
+  Command command = Command::Done;
+  int status = 0;
+  RunOptions program;
+  RenderOptions render;
 };
 
-// Parses a time of day as HH:MM:SS.hh (the hundredths may be left off).
-std::optional<platform::TimeOfDay> ParseClock(const std::string& text);
+// args: the arguments after the program's name. Help, the version and the
+// completion data go to out, an error (one line) to err.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/option_values.h"
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
@@ -14,6 +15,7 @@
 #include "hosts/common/png_file.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -25,40 +27,8 @@
 namespace app {
 namespace {
 
-constexpr int UsageError = 2;
-constexpr int IoError = 1;
-
 constexpr uint32_t MapSide = terrain::MapSize;
 constexpr uint32_t SampleStep = 520;  // heights -63..63 spread over 0..65520, exactly
-
-// Decimal, or hexadecimal after 0x; the whole text, and no more than 32 bits.
-std::optional<uint32_t> ParseSeed(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* first = text.data() + (hex ? 2 : 0);
-  const char* last = text.data() + text.size();
-  if (first == last || !std::isxdigit(static_cast<unsigned char>(*first))) return std::nullopt;
-  uint32_t value = 0;
-  const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-  if (error != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
-std::optional<uint32_t> ParseCount(const std::string& text) {
-  uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A picture goes to a name with no extension (a device, say) or with .png.
-bool IsPictureName(const std::string& path) {
-  const std::string extension = hosts::FileExtension(path);
-  return extension.empty() || extension == ".png";
-}
-
-bool IsHeightMapExtension(const std::string& extension) {
-  return extension == ".csv" || extension == ".png" || extension == ".pgm" || extension == ".r16";
-}
 
 std::string Hex32(uint32_t value) {
   char text[11];
@@ -66,10 +36,12 @@ std::string Hex32(uint32_t value) {
   return text;
 }
 
-float RoughnessOf(const std::string& name) { return name == "smooth" ? 0.5f : name == "rough" ? 2.0f : 1.0f; }
+float RoughnessOf(Roughness roughness) {
+  return roughness == Roughness::Smooth ? 0.5f : roughness == Roughness::Rough ? 2.0f : 1.0f;
+}
 
-uint8_t EdgeModeOf(const std::string& name) {
-  return name == "none" ? display::NoEdges : name == "black" ? display::BlackEdges : display::SmartEdges;
+uint8_t EdgeModeOf(Edges edges) {
+  return edges == Edges::None ? display::NoEdges : edges == Edges::Black ? display::BlackEdges : display::SmartEdges;
 }
 
 int16_t Height(uint32_t x, uint32_t z) { return terrain::HeightMap[x][z]; }
@@ -149,44 +121,21 @@ bool Write(const std::string& path, const std::string& contents) {
 
 }  // namespace
 
-CLI::App* AddRenderCommand(CLI::App& cli, RenderOptions& options) {
-  CLI::App* render = cli.add_subcommand(
-      "render", "Generate and draw a landscape headless and write it to files: the picture, the height map, statistics");
-  render->add_option_function<std::string>("--seed", [&options](const std::string& text) { options.seed = *ParseSeed(text); },
-                                            "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the program starts)")
-      ->check([](const std::string& text) { return ParseSeed(text) ? std::string() : "not a 32-bit seed: " + text; });
-  render->add_option("--roughness", options.roughness, "smooth, normal or rough (default normal)")
-      ->check(CLI::IsMember({"smooth", "normal", "rough"}));
-  render->add_option_function<std::string>("--generations", [&options](const std::string& text) { options.generations = *ParseCount(text); },
-                                            "How many Generate commands in a row (default 1; 0 keeps the cleared map)")
-      ->check([](const std::string& text) { return ParseCount(text) ? std::string() : "not a count: " + text; });
-  render->add_option("--view", options.views, "flip or invert, after generating; repeatable, applied in the order given")
-      ->check(CLI::IsMember({"flip", "invert"}));
-  render->add_option("--edges", options.edges, "none, black or smart (default smart)")
-      ->check(CLI::IsMember({"none", "black", "smart"}));
-  render->add_option("--out", options.out, "The picture as a PNG (- for standard output)")
-      ->type_name("FILE")
-      ->check([](const std::string& path) {
-        return IsPictureName(path) ? std::string()
-                                   : "the picture is written as PNG only (a name ending in .png, or - for standard output): " + path;
-      });
-  render->add_option("--scale", options.scale, "Each pixel as N x N pixels, 1..8 (default 1)")->check(CLI::Range(1u, 8u));
-  render->add_flag("--aspect", options.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
-  render->add_option("--heightmap", options.heightmap, "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16")
-      ->type_name("FILE")
-      ->check([](const std::string& path) {
-        return IsHeightMapExtension(hosts::FileExtension(path)) ? std::string()
-                                                     : "the file name must end in .csv, .png, .pgm or .r16: " + path;
-      });
-  render->add_flag("--stats", options.stats, "Print seeds, height range, clamped and land counts as JSON on standard output");
-  return render;
+bool IsPictureFile(const std::string& path) {
+  const std::string extension = hosts::FileExtension(path);
+  return extension.empty() || extension == ".png";
+}
+
+bool IsHeightMapFile(const std::string& path) {
+  const std::string extension = hosts::FileExtension(path);
+  return std::find(std::begin(HeightMapExtensions), std::end(HeightMapExtensions), extension) != std::end(HeightMapExtensions);
 }
 
 std::string SettingsText(const RenderOptions& options) {
-  std::string text = "--seed " + Hex32(options.seed) + " --roughness " + options.roughness + " --generations " +
-                     std::to_string(options.generations);
-  for (const std::string& view : options.views) text += " --view " + view;
-  return text + " --edges " + options.edges;
+  std::string text = "--seed " + Hex32(options.seed) + " --roughness " + std::string(NameOf(RoughnessNames, options.roughness)) +
+                     " --generations " + std::to_string(options.generations);
+  for (const ViewChange view : options.views) text += " --view " + std::string(NameOf(ViewNames, view));
+  return text + " --edges " + std::string(NameOf(EdgeNames, options.edges));
 }
 
 std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
@@ -212,15 +161,15 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
 int RunRender(const RenderOptions& options) {
   if (!options.out && !options.heightmap && !options.stats) {
     std::cerr << "ombrith render: nothing to write: give --out, --heightmap or --stats\n";
-    return UsageError;
+    return platform::ExitUsage;
   }
   if (options.out == "-" && options.stats) {
     std::cerr << "ombrith render: --out - and --stats would both write to standard output\n";
-    return UsageError;
+    return platform::ExitUsage;
   }
   if (options.out && hosts::IsTerminalOutput(*options.out)) {
     std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard output, or give --out a file name\n";
-    return UsageError;
+    return platform::ExitUsage;
   }
 
   // The machine and the program as a fresh start finds them; nothing here
@@ -244,8 +193,8 @@ int RunRender(const RenderOptions& options) {
     clamped = CountUnclamped();
     terrain::ClampHeights();
   }
-  for (const std::string& view : options.views) {
-    if (view == "flip") terrain::FlipHeightMap();
+  for (const ViewChange view : options.views) {
+    if (view == ViewChange::Flip) terrain::FlipHeightMap();
     else terrain::InvertHeightMap();
   }
   display::EdgeMode = EdgeModeOf(options.edges);
@@ -259,7 +208,7 @@ int RunRender(const RenderOptions& options) {
   if (written && options.heightmap) written = Write(*options.heightmap, HeightMapFile(hosts::FileExtension(*options.heightmap), options));
   if (written && options.stats) written = Write("-", StatsJson(options.seed, clamped));
   platform::AttachHost(nullptr);
-  return written ? 0 : IoError;
+  return written ? platform::ExitOk : platform::ExitIoError;
 }
 
 }  // namespace app

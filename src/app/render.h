@@ -2,8 +2,6 @@
 // the landscape written to files instead of shown.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,21 +10,32 @@
 
 namespace app {
 
+// The Settings command's choices.
+enum class Roughness : uint8_t { Smooth, Normal, Rough };
+// The View command's choices, applied after generating.
+enum class ViewChange : uint8_t { Flip, Invert };
+// The Edge command's choices.
+enum class Edges : uint8_t { None, Black, Smart };
+
 struct RenderOptions {
   uint32_t seed = 0;  // RandomSeed before the first generation, as the program starts
-  std::string roughness = "normal";
+  Roughness roughness = Roughness::Normal;
   uint32_t generations = 1;
-  std::vector<std::string> views;  // flip, invert, in the order given
-  std::string edges = "smart";
+  std::vector<ViewChange> views;  // in the order given
+  Edges edges = Edges::Smart;
   std::optional<std::string> out;  // the picture, PNG; "-" is standard output
   uint32_t scale = 1;
   bool aspect = false;
-  std::optional<std::string> heightmap;  // .csv, .png, .pgm or .r16
+  std::optional<std::string> heightmap;  // one of HeightMapExtensions
   bool stats = false;
 };
 
-// Declares the subcommand and its options on the command line.
-CLI::App* AddRenderCommand(CLI::App& cli, RenderOptions& options);
+// A picture goes to a name with no extension (a device, say) or with .png.
+bool IsPictureFile(const std::string& path);
+
+// The height-map formats, by the extension of the file's name.
+inline constexpr const char* HeightMapExtensions[] = {".csv", ".png", ".pgm", ".r16"};
+bool IsHeightMapFile(const std::string& path);
 
 // Returns the exit status: 0 done, 1 a file could not be written, 2 a usage error.
 int RunRender(const RenderOptions& options);

@@ -10,15 +10,13 @@
 #include "hosts/common/screen_text.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/bios.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
 namespace app {
 namespace {
-
-constexpr int UsageError = 2;
-constexpr int IoError = 1;
 
 struct RunResult {
   int status;
@@ -46,11 +44,11 @@ int RunHeadless(const RunOptions& options) {
     if (!extension.empty() && extension != ".png") {
       std::cerr << "ombrith: --frame-out: the frame is written as PNG only (a name ending in .png, or - for standard output): "
                 << *options.frameOut << "\n";
-      return UsageError;
+      return platform::ExitUsage;
     }
     if (hosts::IsTerminalOutput(*options.frameOut)) {
       std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
-      return UsageError;
+      return platform::ExitUsage;
     }
   }
   hosts::HeadlessHost host;
@@ -58,7 +56,7 @@ int RunHeadless(const RunOptions& options) {
     std::string error;
     if (!host.FeedScript(*options.keys, error)) {
       std::cerr << "ombrith: " << error << "\n";
-      return UsageError;
+      return platform::ExitUsage;
     }
   }
   bool outputs_written = false;
@@ -76,7 +74,7 @@ int RunHeadless(const RunOptions& options) {
   };
   host.onScriptEnd = [&] {
     write_outputs();
-    throw platform::HostExit{hosts::ScriptUsedUpStatus};
+    throw platform::HostExit{platform::ExitScriptUsedUp};
   };
 
   const int status = RunOnHost(host, options.machine).status;
@@ -87,11 +85,11 @@ int RunHeadless(const RunOptions& options) {
   // files they asked for are not there.
   if (!write_error.empty()) {
     std::cerr << "ombrith: cannot write " << write_error << "\n";
-    return IoError;
+    return platform::ExitIoError;
   }
-  if (status == hosts::ScriptUsedUpStatus) {
+  if (status == platform::ExitScriptUsedUp) {
     std::cerr << "ombrith: the key script is used up and the program is waiting for input\n";
-  } else if (status == driver::ExitStartupFailed) {
+  } else if (status == platform::ExitStartupFailed) {
     // What the program wrote on its way out, where the user can read it.
     std::cerr << hosts::ScreenTextTrimmed();
   }
@@ -111,7 +109,7 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
   }
   platform::AttachHost(nullptr);
   host.reset();
-  if (status == driver::ExitStartupFailed) std::cerr << hosts::ScreenTextTrimmed();
+  if (status == platform::ExitStartupFailed) std::cerr << hosts::ScreenTextTrimmed();
   return status;
 }
 
@@ -121,7 +119,7 @@ int RunProgram(const RunOptions& options) {
   const bool headless_only = options.keys || options.screenOut || options.frameOut;
   if (headless_only && options.frontEnd != FrontEnd::Headless) {
     std::cerr << "ombrith: --keys, --screen-out and --frame-out work with --ui headless only\n";
-    return UsageError;
+    return platform::ExitUsage;
   }
   if (options.frontEnd == FrontEnd::Headless) return RunHeadless(options);
 
@@ -142,7 +140,7 @@ int RunProgram(const RunOptions& options) {
   }
   if (!start.host) {
     std::cerr << "ombrith: " << start.error << "\n";
-    return start.failure == hosts::FrontEndFailure::Unavailable ? UsageError : IoError;
+    return start.failure == hosts::FrontEndFailure::Unavailable ? platform::ExitUsage : platform::ExitIoError;
   }
   return RunInteractive(std::move(start.host), options);
 }

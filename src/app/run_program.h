@@ -1,8 +1,25 @@
+// The program itself on the front end the user chose.
 #pragma once
 
-#include "app/command_line.h"
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hosts/common/front_end.h"
+#include "platform/machine.h"
 
 namespace app {
+
+enum class FrontEnd : uint8_t { Auto, Window, Terminal, Headless };
+
+struct RunOptions {
+  FrontEnd frontEnd = FrontEnd::Auto;
+  platform::MachineSettings machine;
+  std::optional<std::string> keys;       // headless: the key script
+  std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
+  std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
+  hosts::FrontEndOptions frontEndOptions;  // window and terminal
+};
 
 // Runs the program on the chosen front end; returns the process's exit status.
 int RunProgram(const RunOptions& options);

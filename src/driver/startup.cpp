@@ -26,7 +26,7 @@ constexpr uint32_t ImageBufferBytes = display::ImageBytes;
 int StartupFailure(std::string_view message) {
   platform::WriteLine();
   platform::WriteLine(message);
-  return ExitStartupFailed;
+  return platform::ExitStartupFailed;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int RunOmbrith() {
   RunInteractive();
 
   devices::SetVideoMode(platform::TextMode);
-  return ExitOk;
+  return platform::ExitOk;
 }
 
 void LoadProgram() {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/exit_status.h"
 #include "textui/menu_bar.h"
 
 namespace driver {
@@ -11,10 +12,8 @@ namespace driver {
 // The seven commands of the menu bar and the empty slot that ends them.
 extern std::array<textui::MenuItemText, 8> MainMenu;
 
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitStartupFailed = 1;
-
-// Runs the program on the machine as it stands and returns its exit status.
+// Runs the program on the machine as it stands and returns its exit status
+// (platform::ExitOk, or platform::ExitStartupFailed).
 int RunOmbrith();
 
 // The first step of the start-up: the run time (and with it the coprocessor

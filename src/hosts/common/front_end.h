@@ -3,6 +3,7 @@
 // this type under the name FrontEndEntry.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,12 +11,19 @@
 
 namespace hosts {
 
+enum class TerminalCharset : uint8_t {
+  Unicode,  // code page 437 as its Unicode characters
+  Ascii,    // ASCII look-alikes, for fonts without those characters
+};
+
+enum class TerminalGraphics : uint8_t { Auto, Symbols, Sixel, Kitty };
+
 struct FrontEndOptions {
   int scale = 0;            // window: N x 640 x 480; 0 for the default size
   bool fullscreen = false;  // window: start full screen
   bool mute = false;        // no sound at all
-  std::string charset = "unicode";  // terminal: unicode or ascii
-  std::string graphics = "auto";    // terminal: auto, symbols, sixel or kitty
+  TerminalCharset charset = TerminalCharset::Unicode;
+  TerminalGraphics graphics = TerminalGraphics::Auto;  // terminal: how the picture is drawn
 };
 
 // Why a front end could not start.

@@ -116,7 +116,7 @@ void HeadlessHost::ProgramWaits() {
     onScriptEnd();
     return;
   }
-  throw platform::HostExit{ScriptUsedUpStatus};
+  throw platform::HostExit{platform::ExitScriptUsedUp};
 }
 
 void HeadlessHost::TimeAdvanced() {

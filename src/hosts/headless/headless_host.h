@@ -13,14 +13,11 @@
 #include "hosts/common/screen_state.h"
 #include "hosts/headless/key_script.h"
 #include "platform/bios.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/timing.h"
 
 namespace hosts {
-
-// Status with which the program ends when its script is used up and it
-// waits for input.
-inline constexpr int ScriptUsedUpStatus = 3;
 
 class HeadlessHost : public platform::Host {
  public:
@@ -43,7 +40,7 @@ class HeadlessHost : public platform::Host {
   // Runs step the next time the program waits for input with the script used
   // up. Steps run in the order given; a step may feed more input. When the
   // program waits and no step is left, onScriptEnd runs, which by default
-  // ends the program with ScriptUsedUpStatus.
+  // ends the program with platform::ExitScriptUsedUp.
   void AtNextWait(std::function<void()> step);
   std::function<void()> onScriptEnd;
 

@@ -65,17 +65,17 @@ bool InsideMultiplexer(char** environment) {
          term.substr(0, 6) == "screen";
 }
 
-PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer, std::string_view request) {
+PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer, TerminalGraphics request) {
   PictureFormat format;
   format.colors = a.direct      ? PictureColors::TrueColor
                   : a.colors256 ? PictureColors::Indexed240
                   : a.colors16  ? PictureColors::Indexed16
                                 : PictureColors::Indexed8;
-  if (request == "sixel") {
+  if (request == TerminalGraphics::Sixel) {
     format.pixels = PicturePixels::Sixel;
-  } else if (request == "kitty") {
+  } else if (request == TerminalGraphics::Kitty) {
     format.pixels = PicturePixels::Kitty;
-  } else if (request == "auto" && !multiplexer) {
+  } else if (request == TerminalGraphics::Auto && !multiplexer) {
     format.pixels = a.kitty ? PicturePixels::Kitty : a.sixel ? PicturePixels::Sixel : PicturePixels::Symbols;
   }
   // Pixels carry their own colours.

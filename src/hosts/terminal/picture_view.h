@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/front_end.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/terminal/terminal_session.h"
 
@@ -41,8 +42,7 @@ TerminalAbilities DetectAbilities(char** environment);
 // Inside tmux or GNU screen, which do not pass chafa's pixels on.
 bool InsideMultiplexer(char** environment);
 
-// request: "auto", "symbols", "sixel" or "kitty" (--terminal-graphics).
-PictureFormat ChoosePictureFormat(const TerminalAbilities& abilities, bool multiplexer, std::string_view request);
+PictureFormat ChoosePictureFormat(const TerminalAbilities& abilities, bool multiplexer, TerminalGraphics request);
 
 // Where the picture goes, in cells.
 struct PictureArea {

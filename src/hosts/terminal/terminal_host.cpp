@@ -21,17 +21,6 @@ constexpr int InterruptStatus = 128 + SIGINT;  // as a shell reports Ctrl+C
 
 FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
   FrontEndStart start;
-  if (options.charset != "unicode" && options.charset != "ascii") {
-    start.failure = FrontEndFailure::Failed;
-    start.error = "--terminal-charset must be unicode or ascii, not " + options.charset;
-    return start;
-  }
-  if (options.graphics != "auto" && options.graphics != "symbols" && options.graphics != "sixel" &&
-      options.graphics != "kitty") {
-    start.failure = FrontEndFailure::Failed;
-    start.error = "--terminal-graphics must be auto, symbols, sixel or kitty, not " + options.graphics;
-    return start;
-  }
   const PictureFormat format =
       ChoosePictureFormat(DetectAbilities(environ), InsideMultiplexer(environ), options.graphics);
 
@@ -44,7 +33,7 @@ FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
     return start;
   }
   host->session_ = std::move(opened.session);
-  host->text_ = std::make_unique<TextView>(options.charset == "ascii" || !host->session_->Utf8());
+  host->text_ = std::make_unique<TextView>(options.charset == TerminalCharset::Ascii || !host->session_->Utf8());
   host->size_ = host->session_->Size();
 
   if (!options.mute) {

@@ -31,7 +31,7 @@ TEST_F(HeadlessHostTest, EndsTheProgramWhenItWaitsWithTheScriptUsedUp) {
     }
     FAIL() << "a key came from nowhere";
   } catch (const platform::HostExit& exit) {
-    EXPECT_EQ(exit.status, hosts::ScriptUsedUpStatus);
+    EXPECT_EQ(exit.status, platform::ExitScriptUsedUp);
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 using hosts::PictureColors;
 using hosts::PicturePixels;
 using hosts::TerminalAbilities;
+using Graphics = hosts::TerminalGraphics;
 
 // An environment as chafa reads it.
 class Environment {
@@ -44,22 +45,22 @@ TEST(PictureFormat, TheBestTheTerminalHasUnlessTheUserSaysOtherwise) {
     const char* what;
     TerminalAbilities abilities;
     bool multiplexer;
-    const char* request;
+    hosts::TerminalGraphics request;
     PicturePixels pixels;
     PictureColors colors;
   };
   const Case cases[] = {
-      {"kitty", kitty, false, "auto", PicturePixels::Kitty, PictureColors::TrueColor},
-      {"a sixel terminal", sixel, false, "auto", PicturePixels::Sixel, PictureColors::TrueColor},
-      {"symbols in true colour", truecolor, false, "auto", PicturePixels::Symbols, PictureColors::TrueColor},
-      {"symbols in 256 colours", xterm256, false, "auto", PicturePixels::Symbols, PictureColors::Indexed240},
-      {"symbols in 16 colours", linux_console, false, "auto", PicturePixels::Symbols, PictureColors::Indexed16},
-      {"symbols in 8 colours", plain, false, "auto", PicturePixels::Symbols, PictureColors::Indexed8},
-      {"kitty inside tmux", kitty, true, "auto", PicturePixels::Symbols, PictureColors::TrueColor},
-      {"sixel inside tmux", sixel, true, "auto", PicturePixels::Symbols, PictureColors::Indexed240},
-      {"symbols asked for", kitty, false, "symbols", PicturePixels::Symbols, PictureColors::TrueColor},
-      {"sixel asked for", xterm256, false, "sixel", PicturePixels::Sixel, PictureColors::TrueColor},
-      {"kitty asked for inside tmux", xterm256, true, "kitty", PicturePixels::Kitty, PictureColors::TrueColor},
+      {"kitty", kitty, false, Graphics::Auto, PicturePixels::Kitty, PictureColors::TrueColor},
+      {"a sixel terminal", sixel, false, Graphics::Auto, PicturePixels::Sixel, PictureColors::TrueColor},
+      {"symbols in true colour", truecolor, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::TrueColor},
+      {"symbols in 256 colours", xterm256, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed240},
+      {"symbols in 16 colours", linux_console, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed16},
+      {"symbols in 8 colours", plain, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed8},
+      {"kitty inside tmux", kitty, true, Graphics::Auto, PicturePixels::Symbols, PictureColors::TrueColor},
+      {"sixel inside tmux", sixel, true, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed240},
+      {"symbols asked for", kitty, false, Graphics::Symbols, PicturePixels::Symbols, PictureColors::TrueColor},
+      {"sixel asked for", xterm256, false, Graphics::Sixel, PicturePixels::Sixel, PictureColors::TrueColor},
+      {"kitty asked for inside tmux", xterm256, true, Graphics::Kitty, PicturePixels::Kitty, PictureColors::TrueColor},
   };
   for (const Case& c : cases) {
     const hosts::PictureFormat f = hosts::ChoosePictureFormat(c.abilities, c.multiplexer, c.request);

@@ -139,7 +139,7 @@ Expected ExpectedScreens() {
   });
   host.onScriptEnd = [&] {
     e.landscape = hosts::CaptureScreen();
-    throw platform::HostExit{hosts::ScriptUsedUpStatus};
+    throw platform::HostExit{platform::ExitScriptUsedUp};
   };
   platform::AttachHost(&host);
   platform::ResetMachine({});
