@@ -5,29 +5,65 @@
 
 #include <climits>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace app {
 namespace {
 
-// The directory the running binary lives in: the modules are built and
-// installed beside it.
+// The folder of the running binary with every link resolved, so a link to it
+// (from /usr/local/bin, from a user's ~/bin) finds the modules of the tree the
+// binary really is in.
 std::filesystem::path BinaryDirectory() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (n <= 0) return std::filesystem::current_path();
-  path[n] = '\0';
-  return std::filesystem::path(path).parent_path();
+  std::error_code error;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || binary.empty()) return std::filesystem::current_path();
+  return binary.parent_path();
+}
+
+// Where a module can be: beside the binary in the build tree, and in the
+// modules' folder of an installed tree (or one staged anywhere, or unpacked
+// from the package), first match wins.
+std::vector<std::filesystem::path> ModuleFolders() {
+  const std::filesystem::path binary_dir = BinaryDirectory();
+  return {binary_dir, (binary_dir / OMBRITH_MODULE_DIR_FROM_BINARY).lexically_normal()};
 }
 
 }  // namespace
 
+std::string ModuleFoldersText() {
+  const std::vector<std::filesystem::path> folders = ModuleFolders();
+  std::string text;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ") + folders[i].string();
+  }
+  return text;
+}
+
 hosts::FrontEndStart StartFrontEnd(const std::string& name, const hosts::FrontEndOptions& options) {
   hosts::FrontEndStart start;
-  const std::filesystem::path module = BinaryDirectory() / ("ombrith-" + name + ".so");
+  const std::string file = "ombrith-" + name + ".so";
+  const std::vector<std::filesystem::path> folders = ModuleFolders();
+  std::filesystem::path module;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder / file, error)) {
+      module = folder / file;
+      break;
+    }
+  }
+  if (module.empty()) {
+    start.failure = hosts::FrontEndFailure::NotInstalled;
+    start.error = "the " + name + " front end cannot be found: there is no " + file + " in " + ModuleFoldersText() +
+                  " (ombrith render and --ui headless need none)";
+    return start;
+  }
   // Kept loaded to the end of the process: its host and its handlers live there.
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    start.failure = hosts::FrontEndFailure::Failed;
+    // Most often a library the front end needs (SDL, ncurses, chafa) is not
+    // installed, which the package only recommends.
+    start.failure = hosts::FrontEndFailure::NotInstalled;
     start.error = "the " + name + " front end cannot be loaded: " + ::dlerror();
     return start;
   }

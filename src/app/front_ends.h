@@ -10,7 +10,11 @@
 namespace app {
 
 // Loads the module of the named front end ("window" or "terminal") and starts
-// it. A module that is missing counts as Failed, with a line saying so.
+// it. A module that is missing, or that cannot be loaded, counts as
+// NotInstalled, with a line saying so and where it was looked for.
 hosts::FrontEndStart StartFrontEnd(const std::string& name, const hosts::FrontEndOptions& options);
+
+// The folders searched for the modules, for the user: "A or B".
+std::string ModuleFoldersText();
 
 }  // namespace app

@@ -131,7 +131,12 @@ int RunProgram(const RunOptions& options) {
     // Without a display (over SSH, say) the program runs in the terminal.
     if (!start.host && options.frontEnd == FrontEnd::Auto) {
       hosts::FrontEndStart terminal = StartFrontEnd("terminal", options.frontEndOptions);
-      if (terminal.host || start.failure != hosts::FrontEndFailure::Unavailable) {
+      if (start.failure == hosts::FrontEndFailure::NotInstalled &&
+          terminal.failure == hosts::FrontEndFailure::NotInstalled) {
+        start.error = "no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
+                      ModuleFoldersText() + " (ombrith render and --ui headless need none)";
+      } else if (terminal.host || start.failure != hosts::FrontEndFailure::Unavailable ||
+                 terminal.failure != hosts::FrontEndFailure::Unavailable) {
         start = std::move(terminal);
       } else {
         start.error = "there is neither a display to open a window on nor a terminal to run in";
@@ -140,7 +145,7 @@ int RunProgram(const RunOptions& options) {
   }
   if (!start.host) {
     std::cerr << "ombrith: " << start.error << "\n";
-    return start.failure == hosts::FrontEndFailure::Unavailable ? platform::ExitUsage : platform::ExitIoError;
+    return start.failure == hosts::FrontEndFailure::Failed ? platform::ExitIoError : platform::ExitUsage;
   }
   return RunInteractive(std::move(start.host), options);
 }

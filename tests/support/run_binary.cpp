@@ -28,7 +28,9 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-ProcessResult RunOmbrith(const std::vector<std::string>& args) {
+ProcessResult RunOmbrith(const std::vector<std::string>& args) { return RunBinary(OmbrithBinary(), args); }
+
+ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args) {
   TempDir dir;
   const std::string out_path = dir.File("out");
   const std::string err_path = dir.File("err");
@@ -37,7 +39,6 @@ ProcessResult RunOmbrith(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const std::string binary = OmbrithBinary();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

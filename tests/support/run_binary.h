@@ -18,6 +18,9 @@ std::string OmbrithBinary();
 
 ProcessResult RunOmbrith(const std::vector<std::string>& args);
 
+// Runs the given binary, standard input from /dev/null.
+ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args);
+
 // A fresh temporary directory, removed with everything in it at destruction.
 class TempDir {
  public:

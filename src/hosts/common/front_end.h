@@ -30,6 +30,7 @@ struct FrontEndOptions {
 enum class FrontEndFailure {
   None,
   Unavailable,  // no display to open, or no terminal on standard input and output
+  NotInstalled, // no module of it where this binary looks, or one whose libraries are missing
   Failed,       // something else went wrong
 };
 

@@ -1,0 +1,83 @@
+// Where `ombrith` finds its front ends: from the real folder of the binary,
+// so a copy without its modules still draws, and says what it looked for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::OmbrithBinary;
+using testing_support::ReadFile;
+using testing_support::RunBinary;
+using testing_support::TempDir;
+
+// A copy of the binary alone in a folder of its own, bin/ under a fresh tree.
+class LoneBinary : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(bin());
+    fs::copy_file(OmbrithBinary(), binary());
+  }
+  std::string bin() const { return tree_.File("bin"); }
+  std::string binary() const { return bin() + "/ombrith"; }
+
+ private:
+  TempDir tree_;
+};
+
+TEST_F(LoneBinary, StillRenders) {
+  TempDir out;
+  const auto r = RunBinary(binary(), {"render", "--out", out.File("x.png")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(out.File("x.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(LoneBinary, SaysInOneLineThatAFrontEndCannotBeFoundAndWhere) {
+  const std::string folders = bin() + " or " + fs::path(bin()).parent_path().string() + "/lib/ombrith";
+  const struct {
+    const char* ui;
+    std::string line;
+  } cases[] = {
+      {"window", "ombrith: the window front end cannot be found: there is no ombrith-window.so in " + folders +
+                     " (ombrith render and --ui headless need none)\n"},
+      {"terminal", "ombrith: the terminal front end cannot be found: there is no ombrith-terminal.so in " + folders +
+                       " (ombrith render and --ui headless need none)\n"},
+      {"auto", "ombrith: no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
+                   folders + " (ombrith render and --ui headless need none)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ui);
+    const auto r = RunBinary(binary(), {"--ui", c.ui});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(LoneBinary, RunsHeadless) {
+  const auto r = RunBinary(binary(), {"--ui", "headless", "--keys", " q{Enter}"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Started through a link from another folder, the binary looks beside its
+// real self: the terminal module is found and loaded, and it is the missing
+// terminal (standard input is /dev/null) that it reports.
+TEST(FrontEndLookup, FollowsALinkToTheRealBinary) {
+  TempDir dir;
+  const std::string link = dir.File("ombrith");
+  fs::create_symlink(fs::canonical(OmbrithBinary()), link);
+  if (!fs::exists(fs::canonical(OmbrithBinary()).parent_path() / "ombrith-terminal.so")) {
+    GTEST_SKIP() << "no terminal front end in this build";
+  }
+  const auto r = RunBinary(link, {"--ui", "terminal"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find("cannot be found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+}
+
+}  // namespace
