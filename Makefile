@@ -2,6 +2,8 @@
 # make test   install what is missing, build, run every test
 # make bench  the benchmarks (an optimised build of its own)
 # make fuzz   the fuzzer, for a bounded time (FUZZ_SECONDS)
+# make install, make uninstall   PREFIX (default /usr/local) and DESTDIR honoured
+# make deb    the Debian package, build/ombrith_<version>_<arch>.deb
 # Each target installs only the Debian packages its own use needs
 # (scripts/install-deps USE...): make run no test tools, no fuzzing toolchain.
 
@@ -9,8 +11,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all run test bench fuzz deps deps-test deps-bench deps-fuzz configure build clean
+.PHONY: all run test bench fuzz deps deps-test deps-bench deps-fuzz deps-package configure build clean install uninstall deb
 
 all: build
 
@@ -22,6 +25,8 @@ deps-bench:
 	@scripts/install-deps bench
 deps-fuzz:
 	@scripts/install-deps fuzz
+deps-package:
+	@scripts/install-deps package
 
 # Configured every time (a second or so): the tests and benchmarks are built
 # only where their libraries are installed, so a tree first built by make run
@@ -34,6 +39,16 @@ build: deps configure
 
 run: build
 	./$(BUILD)/ombrith $(ARGS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# What the last make install wrote, by its manifest.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+deb: deps-package build
+	cd $(BUILD) && cpack
 
 # No tests found is a failure: a missing test library must not pass for green.
 test: deps-test build

@@ -1,0 +1,21 @@
+# Removes every file the last install wrote, as its manifest lists them, and
+# the folders of ours that are left empty.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: there is no ${MANIFEST} (run make install first)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file IN LISTS files)
+  if(EXISTS "$ENV{DESTDIR}${file}" OR IS_SYMLINK "$ENV{DESTDIR}${file}")
+    message(STATUS "Removing $ENV{DESTDIR}${file}")
+    file(REMOVE "$ENV{DESTDIR}${file}")
+  endif()
+  # The modules' folder is ours alone.
+  get_filename_component(folder "$ENV{DESTDIR}${file}" DIRECTORY)
+  get_filename_component(name "${folder}" NAME)
+  if(name STREQUAL "ombrith" AND IS_DIRECTORY "${folder}")
+    file(GLOB left "${folder}/*")
+    if(NOT left)
+      file(REMOVE "${folder}")
+    endif()
+  endif()
+endforeach()
