@@ -7,6 +7,11 @@
 # Each target installs only the Debian packages its own use needs
 # (scripts/install-deps USE...): make run no test tools, no fuzzing toolchain.
 
+# Quiet: no directory lines from the make that cmake runs, no configuring
+# chatter (its warnings and errors go to standard error, and still show).
+MAKEFLAGS += --no-print-directory
+CONFIGURE = cmake --log-level=NOTICE
+
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -32,10 +37,10 @@ deps-package:
 # only where their libraries are installed, so a tree first built by make run
 # picks them up once make test has installed them.
 configure:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(CONFIGURE) -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
 
 build: deps configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/ombrith $(ARGS)
