@@ -1,0 +1,2 @@
+#include "platform/host.h"
+#include "textui/text_screen.h"

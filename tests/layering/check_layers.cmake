@@ -1,0 +1,114 @@
+# The layers of src/ as the build enforces them: every #include of every
+# header and source file points at its own layer or one it may use, and the
+# libraries of the front ends (and CLI11) stay where they belong.
+#
+#   cmake -DSOURCE_DIR=<folder> -P check_layers.cmake
+#       fails, naming each include that breaks a rule
+#   cmake -DSOURCE_DIR=<folder> -DEXPECTED=<file> -P check_layers.cmake
+#       passes when the breaches are exactly the lines of that file (to show
+#       that the check finds what it should)
+
+# Each folder, and the folders it may include from. The program's layers
+# point down only; the hosts see the PC (platform) and each other's shared
+# parts, never the program; app, on top, starts it all, but reaches the
+# window and terminal front ends only as modules it loads.
+cmake_minimum_required(VERSION 3.20)
+
+set(folders platform devices terrain display textui driver
+            hosts/common hosts/headless hosts/sound hosts/window hosts/terminal app)
+set(uses_platform       platform)
+set(uses_devices        platform devices)
+set(uses_terrain        platform terrain)
+set(uses_display        platform devices terrain display)
+set(uses_textui         platform devices textui)
+set(uses_driver         platform devices terrain display textui driver)
+set(uses_hosts/common   platform hosts/common)
+set(uses_hosts/headless platform hosts/common hosts/headless)
+set(uses_hosts/sound    platform hosts/common hosts/sound)
+set(uses_hosts/window   platform hosts/common hosts/sound hosts/window)
+set(uses_hosts/terminal platform hosts/common hosts/sound hosts/terminal)
+set(uses_app            platform devices terrain display textui driver hosts/common hosts/headless app)
+
+# Libraries by the start of the included name, and who may include them: the
+# program runs headless with none of the front ends' libraries.
+set(libraries SDL ncurses curses chafa glib X11 CLI11)
+set(library_SDL_names     "SDL")
+set(library_SDL_users     hosts/sound hosts/window)
+set(library_ncurses_names "ncurses")
+set(library_ncurses_users hosts/terminal)
+set(library_curses_names  "curses\\.h|term\\.h")
+set(library_curses_users  hosts/terminal)
+set(library_chafa_names   "chafa")
+set(library_chafa_users   hosts/terminal)
+set(library_glib_names    "glib")
+set(library_glib_users    hosts/terminal)
+set(library_X11_names     "X11/")
+set(library_X11_users     hosts/window)
+set(library_CLI11_names   "CLI/")
+set(library_CLI11_users   app/command_line.cpp)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "give -DSOURCE_DIR=<folder>")
+endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+if(EXPECTED)
+  get_filename_component(EXPECTED "${EXPECTED}" ABSOLUTE)
+endif()
+
+# The folder of the layer that a path (a file's, or an included name) is in;
+# empty when none is.
+function(layer_of path out)
+  set(found "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} start)
+    if(start STREQUAL "${folder}/")
+      set(found ${folder})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(joined list out)
+  string(REPLACE ";" ", " text "${list}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(breaches "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.c)
+list(SORT files)
+foreach(file IN LISTS files)
+  layer_of("${file}" layer)
+  if(NOT layer)
+    list(APPEND breaches "${file}: its folder is in no layer")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" name "${line}")
+    layer_of("${name}" target)
+    if(target AND NOT target IN_LIST uses_${layer})
+      joined("${uses_${layer}}" allowed)
+      list(APPEND breaches "${file} includes ${name}: ${layer} may include only ${allowed}")
+    endif()
+    foreach(library IN LISTS libraries)
+      if(name MATCHES "^(${library_${library}_names})"
+         AND NOT layer IN_LIST library_${library}_users AND NOT file IN_LIST library_${library}_users)
+        joined("${library_${library}_users}" allowed)
+        list(APPEND breaches "${file} includes ${name}: ${library} belongs to ${allowed} alone")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(EXPECTED)
+  file(STRINGS ${EXPECTED} expected)
+  if(NOT breaches STREQUAL expected)
+    string(REPLACE ";" "\n  " found "${breaches}")
+    string(REPLACE ";" "\n  " wanted "${expected}")
+    message(FATAL_ERROR "The check found\n  ${found}\nand should have found\n  ${wanted}")
+  endif()
+elseif(breaches)
+  string(REPLACE ";" "\n  " found "${breaches}")
+  message(FATAL_ERROR "Includes that break the layers:\n  ${found}")
+endif()
