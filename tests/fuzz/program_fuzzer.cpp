@@ -53,8 +53,8 @@ const std::vector<ScriptEvent>& Vocabulary() {
                           PcKey::End, PcKey::F1, PcKey::Tab}) {
       v.push_back(Named(k));
     }
-    v.push_back(Named(PcKey::F10, {false, true, false}));  // 103: Home in the menus
-    v.push_back(Named(PcKey::F4, {false, false, true}));   // 107: Left
+    v.push_back(Named(PcKey::F10, hosts::Ctrl));  // 103: Home in the menus
+    v.push_back(Named(PcKey::F4, hosts::Alt));   // 107: Left
     v.push_back(Key(254, 0));                              // NextWrap
     v.push_back(Key(255, 0));                              // the code that means nothing
     return v;

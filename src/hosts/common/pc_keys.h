@@ -22,6 +22,15 @@ struct Modifiers {
   bool alt = false;
 };
 
+inline constexpr Modifiers Shift{true, false, false};
+inline constexpr Modifiers Ctrl{false, true, false};
+inline constexpr Modifiers Alt{false, false, true};
+
+// Both sets held down: Shift | Ctrl.
+constexpr Modifiers operator|(Modifiers a, Modifiers b) {
+  return {a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
+}
+
 // The pair a named key gives, nullopt where the PC gives none (Ctrl+Space is
 // a blank, for instance; nothing is lost there, but Alt+Ctrl combinations
 // and the like give nothing).

@@ -17,7 +17,6 @@ using Out = std::vector<TerminalInput>;
 // Bytes used up by a step, or nullopt when its sequence is still arriving.
 using Used = std::optional<std::size_t>;
 
-Modifiers Merge(Modifiers a, Modifiers b) { return {a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt}; }
 
 // The xterm modifier parameter: 1 plus shift 1, alt 2, ctrl 4, meta 8.
 Modifiers FromParameter(int parameter) {
@@ -36,20 +35,20 @@ void AddByte(Out& out, uint8_t b, Modifiers m) {
   switch (b) {
     case 0x03: out.push_back({TerminalInput::Kind::Interrupt, {}, {}}); return;
     case 0x0D: AddNamed(out, PcKey::Enter, m); return;
-    case 0x0A: AddNamed(out, PcKey::Enter, Merge(m, {false, true, false})); return;
+    case 0x0A: AddNamed(out, PcKey::Enter, m | Ctrl); return;
     case 0x09: AddNamed(out, PcKey::Tab, m); return;
     case 0x08:
     case 0x7F: AddNamed(out, PcKey::Backspace, m); return;
     case 0x1B: AddNamed(out, PcKey::Escape, m); return;
-    case 0x00: AddKey(out, CharacterKeyStroke('2', Merge(m, {false, true, false}))); return;
-    case 0x1C: AddKey(out, CharacterKeyStroke('\\', Merge(m, {false, true, false}))); return;
-    case 0x1D: AddKey(out, CharacterKeyStroke(']', Merge(m, {false, true, false}))); return;
-    case 0x1E: AddKey(out, CharacterKeyStroke('6', Merge(m, {false, true, false}))); return;
-    case 0x1F: AddKey(out, CharacterKeyStroke('-', Merge(m, {false, true, false}))); return;
+    case 0x00: AddKey(out, CharacterKeyStroke('2', m | Ctrl)); return;
+    case 0x1C: AddKey(out, CharacterKeyStroke('\\', m | Ctrl)); return;
+    case 0x1D: AddKey(out, CharacterKeyStroke(']', m | Ctrl)); return;
+    case 0x1E: AddKey(out, CharacterKeyStroke('6', m | Ctrl)); return;
+    case 0x1F: AddKey(out, CharacterKeyStroke('-', m | Ctrl)); return;
     default: break;
   }
   if (b < 0x20) {
-    AddKey(out, CharacterKeyStroke(static_cast<uint8_t>('a' + b - 1), Merge(m, {false, true, false})));
+    AddKey(out, CharacterKeyStroke(static_cast<uint8_t>('a' + b - 1), m | Ctrl));
   } else if (b == ' ') {
     AddNamed(out, PcKey::Space, m);
   } else if (b < 0x7F) {
@@ -202,9 +201,9 @@ void InterpretCsi(std::string_view parameters, std::string_view intermediates, c
   if (!intermediates.empty()) return;
   if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '=')) return;
   const std::vector<int> n = Numbers(parameters);
-  const Modifiers m = Merge(extra, FromParameter(NumberAt(n, 1, 1)));
+  const Modifiers m = extra | FromParameter(NumberAt(n, 1, 1));
   if (final == 'Z') {
-    AddNamed(out, PcKey::Tab, Merge(m, {true, false, false}));
+    AddNamed(out, PcKey::Tab, m | Shift);
     return;
   }
   if (final == 'u') {
@@ -218,21 +217,21 @@ void InterpretCsi(std::string_view parameters, std::string_view intermediates, c
     return;
   }
   if (const auto key = RxvtArrow(final)) {
-    AddNamed(out, *key, Merge(extra, {true, false, false}));
+    AddNamed(out, *key, extra | Shift);
     return;
   }
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     Modifiers rxvt = m;
-    if (final == '$') rxvt = Merge(extra, {true, false, false});
-    if (final == '^') rxvt = Merge(extra, {false, true, false});
-    if (final == '@') rxvt = Merge(extra, {true, true, false});
+    if (final == '$') rxvt = extra | Shift;
+    if (final == '^') rxvt = extra | Ctrl;
+    if (final == '@') rxvt = extra | Shift | Ctrl;
     const int code = NumberAt(n, 0, 0);
     if (code == 27 && final == '~') {  // modifyOtherKeys: CSI 27 ; m ; code ~
       AddCodePoint(out, NumberAt(n, 2, 0), m);
     } else if (const auto key = TildeKey(code)) {
       AddNamed(out, *key, rxvt);
     } else if (const auto shifted = ShiftedFunctionKey(code)) {
-      AddNamed(out, *shifted, Merge(rxvt, {true, false, false}));
+      AddNamed(out, *shifted, rxvt | Shift);
     }
   }
 }
@@ -283,12 +282,12 @@ Used DecodeSs3(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
   while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
   if (i >= s.size()) return std::nullopt;
   const std::vector<int> n = Numbers(s.substr(start, i - start));
-  const Modifiers m = Merge(extra, FromParameter(n.back()));
+  const Modifiers m = extra | FromParameter(n.back());
   const char final = s[i];
   if (const auto key = LetterKey(final)) {
     AddNamed(out, *key, m);
   } else if (const auto arrow = RxvtArrow(final)) {
-    AddNamed(out, *arrow, Merge(extra, {false, true, false}));
+    AddNamed(out, *arrow, extra | Ctrl);
   } else if (final == 'M') {
     AddNamed(out, PcKey::Enter, m);  // the keypad's Enter
   } else if (final >= 'j' && final <= 'y') {
@@ -304,7 +303,7 @@ Used DecodeSs3(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
 Used DecodeEscape(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
   if (i + 1 >= s.size()) return std::nullopt;
   const char next = s[i + 1];
-  const Modifiers alt = Merge(extra, {false, false, true});
+  const Modifiers alt = extra | Alt;
   if (next == '[') {
     const Used used = DecodeCsi(s, i + 2, out, extra);
     return used ? Used{*used + 2} : std::nullopt;
@@ -355,7 +354,7 @@ DecodedInput DecodeTerminalInput(std::string_view bytes, bool final) {
     if (bytes[i] != Esc) {
       i = bytes.size();  // the start of a UTF-8 character that never ended
     } else if (left == 2 && static_cast<uint8_t>(bytes[i + 1]) < 0x80 && bytes[i + 1] != Esc) {
-      AddByte(result.inputs, static_cast<uint8_t>(bytes[i + 1]), {false, false, true});
+      AddByte(result.inputs, static_cast<uint8_t>(bytes[i + 1]), Alt);
       i += 2;
     } else {
       AddNamed(result.inputs, PcKey::Escape, {});

@@ -14,7 +14,7 @@ struct NamedCase {
 };
 
 TEST(PcKeys, NamedKeysGiveTheBiosPairs) {
-  const Modifiers none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+  const Modifiers none, shift = hosts::Shift, ctrl = hosts::Ctrl, alt = hosts::Alt;
   const NamedCase cases[] = {
       {PcKey::Enter, none, 13, 0x1C},  {PcKey::Escape, none, 27, 0x01}, {PcKey::Backspace, none, 8, 0x0E},
       {PcKey::Tab, none, 9, 0x0F},     {PcKey::Tab, shift, 0, 0x0F},    {PcKey::Space, none, 32, 0x39},
@@ -42,7 +42,7 @@ TEST(PcKeys, TypedCharactersCarryTheirKeysScanCode) {
     Modifiers modifiers;
     uint8_t character, scan;
   };
-  const Modifiers none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+  const Modifiers none, shift = hosts::Shift, ctrl = hosts::Ctrl, alt = hosts::Alt;
   const Case cases[] = {
       {'a', none, 'a', 0x1E}, {'a', shift, 'A', 0x1E}, {'Q', none, 'Q', 0x10}, {'1', none, '1', 0x02},
       {'!', none, '!', 0x02}, {'0', none, '0', 0x0B}, {'`', none, '`', 0x29}, {'/', none, '/', 0x35},
