@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct BadArguments {
   std::vector<std::string> args;
   std::string line;  // all that goes to standard error
 };
+
+// gtest names a failing case by its arguments, not by its bytes.
+void PrintTo(const BadArguments& c, std::ostream* out) {
+  for (const std::string& arg : c.args) *out << " \"" << arg << "\"";
+}
 
 const std::string Number = " (decimal, or hexadecimal after 0x)";
 
@@ -87,15 +93,17 @@ TEST_P(BadArgument, GetsOneLineAndStatusTwo) {
   EXPECT_EQ(r.out, "");
 }
 
+// The case's number, then the letters and digits of its arguments.
 std::string CaseName(const testing::TestParamInfo<BadArguments>& info) {
-  std::string name;
+  std::string name = std::to_string(info.index);
   for (const std::string& arg : info.param.args) {
+    std::string word;
     for (const char c : arg) {
-      if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      if (std::isalnum(static_cast<unsigned char>(c))) word += c;
     }
-    name += '_';
+    if (!word.empty()) name += "_" + word;
   }
-  return std::to_string(info.index) + "_" + name;
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadArgument, testing::ValuesIn(BadCases), CaseName);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct GlyphCase {
   uint8_t code;
   std::vector<std::string> cell;
 };
+
+// gtest names a failing case by this, not by its bytes.
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << c.name; }
 
 class GlyphTable : public ::testing::TestWithParam<GlyphCase> {};
 

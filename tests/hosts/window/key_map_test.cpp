@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct KeyCase {
   uint8_t scan;
   bool takesText;
 };
+
+// gtest names a failing case by this, not by its bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyDown : public ::testing::TestWithParam<KeyCase> {};
 
@@ -113,6 +117,9 @@ struct TextCase {
   const char* utf8;
   std::vector<std::pair<uint8_t, uint8_t>> keys;
 };
+
+// gtest names a failing case by this, not by its bytes.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class Text : public ::testing::TestWithParam<TextCase> {};
 

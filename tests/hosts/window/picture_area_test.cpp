@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,9 @@ struct AreaCase {
   int width, height;
   Rect area;
 };
+
+// gtest names a failing case by this, not by its bytes.
+void PrintTo(const AreaCase& c, std::ostream* out) { *out << c.name; }
 
 class PictureArea : public ::testing::TestWithParam<AreaCase> {};
 
@@ -43,6 +47,9 @@ struct PrescaleCase {
   int width, height;  // of the window
   Prescale factors;
 };
+
+// gtest names a failing case by this, not by its bytes.
+void PrintTo(const PrescaleCase& c, std::ostream* out) { *out << c.name; }
 
 class PrescaleFactors : public ::testing::TestWithParam<PrescaleCase> {};
 
