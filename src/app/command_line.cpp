@@ -106,7 +106,7 @@ class Parser {
   explicit Parser(CommandLine& result) : cli_(Description, "ombrith"), result_(result) {
     cli_.formatter(std::make_shared<HelpFormatter>());
     cli_.set_version_flag("--version", std::string("ombrith ") + OMBRITH_VERSION, "Print the version and end");
-    cli_.set_help_flag("--help", "Print this help and end");
+    cli_.set_help_flag("-h,--help", "Print this help and end");
     cli_.allow_extras();
     cli_.add_flag("--completion-data", completion_data_)->group("");
     DeclareProgramOptions();
@@ -115,7 +115,7 @@ class Parser {
                                   "Generate and draw a landscape headless and write it to files: the picture, the "
                                   "height map, statistics");
     render_->formatter(cli_.get_formatter());
-    render_->set_help_flag("--help", "Print this help and end");
+    render_->set_help_flag("-h,--help", "Print this help and end");
     render_->allow_extras();
     DeclareRenderOptions();
   }

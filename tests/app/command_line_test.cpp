@@ -144,6 +144,8 @@ TEST(CommandLineHelp, FitsInEightyColumnsAndNamesTheValues) {
     EXPECT_EQ(help.out.find("UINT"), std::string::npos) << help.out;
   }
   const auto help = RunOmbrith({"--help"});
+  EXPECT_EQ(RunOmbrith({"-h"}).out, help.out);
+  EXPECT_EQ(RunOmbrith({"render", "-h"}).out, RunOmbrith({"render", "--help"}).out);
   for (const char* shown : {"--ui auto|window|terminal|headless", "--scale 1..8", "--terminal-charset unicode|ascii",
                             "--terminal-graphics auto|symbols|sixel|kitty", "--machine vga|cga", "--fpu none|8087|287|387",
                             "--clock HH:MM:SS.hh", "--free-memory BYTES", "--keys SCRIPT", "--screen-out FILE"}) {
