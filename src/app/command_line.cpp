@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/file_names.h"
 #include "app/numbers.h"
 #include "app/option_values.h"
 #include "platform/exit_status.h"

@@ -121,16 +121,6 @@ bool Write(const std::string& path, const std::string& contents) {
 
 }  // namespace
 
-bool IsPictureFile(const std::string& path) {
-  const std::string extension = hosts::FileExtension(path);
-  return extension.empty() || extension == ".png";
-}
-
-bool IsHeightMapFile(const std::string& path) {
-  const std::string extension = hosts::FileExtension(path);
-  return std::find(std::begin(HeightMapExtensions), std::end(HeightMapExtensions), extension) != std::end(HeightMapExtensions);
-}
-
 std::string SettingsText(const RenderOptions& options) {
   std::string text = "--seed " + Hex32(options.seed) + " --roughness " + std::string(NameOf(RoughnessNames, options.roughness)) +
                      " --generations " + std::to_string(options.generations);

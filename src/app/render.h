@@ -26,16 +26,9 @@ struct RenderOptions {
   std::optional<std::string> out;  // the picture, PNG; "-" is standard output
   uint32_t scale = 1;
   bool aspect = false;
-  std::optional<std::string> heightmap;  // one of HeightMapExtensions
+  std::optional<std::string> heightmap;  // one of HeightMapExtensions (app/file_names.h)
   bool stats = false;
 };
-
-// A picture goes to a name with no extension (a device, say) or with .png.
-bool IsPictureFile(const std::string& path);
-
-// The height-map formats, by the extension of the file's name.
-inline constexpr const char* HeightMapExtensions[] = {".csv", ".png", ".pgm", ".r16"};
-bool IsHeightMapFile(const std::string& path);
 
 // Returns the exit status: 0 done, 1 a file could not be written, 2 a usage error.
 int RunRender(const RenderOptions& options);

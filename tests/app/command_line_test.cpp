@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -155,6 +157,61 @@ TEST(CommandLineHelp, FitsInEightyColumnsAndNamesTheValues) {
   for (const char* shown : {"--seed N", "--roughness smooth|normal|rough", "--view flip|invert", "--edges none|black|smart",
                             "--scale 1..8", "--out FILE", "--heightmap FILE", "--generations N"}) {
     EXPECT_NE(render.out.find(shown), std::string::npos) << shown;
+  }
+}
+
+// What each option sets, by name or number, in the process itself.
+TEST(CommandLineSettings, EveryValueLandsInItsSetting) {
+  using app::CommandLine;
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const CommandLine&)> holds;
+  };
+  const Case cases[] = {
+      {{}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Auto && c.program.machine.mouse; }},
+      {{"--ui", "headless"}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Headless; }},
+      {{"--ui=terminal"}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Terminal; }},
+      {{"--terminal-charset", "ascii"},
+       [](const CommandLine& c) { return c.program.frontEndOptions.charset == hosts::TerminalCharset::Ascii; }},
+      {{"--terminal-graphics", "sixel"},
+       [](const CommandLine& c) { return c.program.frontEndOptions.graphics == hosts::TerminalGraphics::Sixel; }},
+      {{"--scale", "0x3", "--fullscreen", "--mute"},
+       [](const CommandLine& c) {
+         const auto& f = c.program.frontEndOptions;
+         return f.scale == 3 && f.fullscreen && f.mute;
+       }},
+      {{"--machine", "cga", "--fpu", "287", "--no-mouse", "--free-memory", "64000"},
+       [](const CommandLine& c) {
+         const auto& m = c.program.machine;
+         return m.adapter == platform::Adapter::Cga && m.coprocessor == 2 && !m.mouse && m.freeMemory == 64000;
+       }},
+      {{"--fpu", "none"}, [](const CommandLine& c) { return c.program.machine.coprocessor == 0; }},
+      {{"--clock", "7:08:09.10"},
+       [](const CommandLine& c) {
+         const auto& t = c.program.machine.fixedClock;
+         return t && t->hours == 7 && t->minutes == 8 && t->seconds == 9 && t->hundredths == 10;
+       }},
+      {{"render", "--seed", "0xBEEF", "--roughness", "smooth", "--view", "invert", "--view", "flip", "--edges", "none"},
+       [](const CommandLine& c) {
+         const auto& r = c.render;
+         return c.command == CommandLine::Command::Render && r.seed == 0xBEEF && r.roughness == app::Roughness::Smooth &&
+                r.views == std::vector<app::ViewChange>{app::ViewChange::Invert, app::ViewChange::Flip} &&
+                r.edges == app::Edges::None;
+       }},
+      {{"render", "--out", "-", "--scale", "8", "--aspect", "--heightmap", "h.R16", "--generations", "0"},
+       [](const CommandLine& c) {
+         const auto& r = c.render;
+         return r.out == "-" && r.scale == 8 && r.aspect && r.heightmap == "h.R16" && r.generations == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    const CommandLine parsed = app::ParseCommandLine(c.args, out, err);
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    EXPECT_EQ(err.str(), "") << line;
+    EXPECT_NE(parsed.command, CommandLine::Command::Done) << line;
+    EXPECT_TRUE(c.holds(parsed)) << line;
   }
 }
 
