@@ -84,10 +84,12 @@ void InteractiveHost::TimeAdvanced() {
   while (now < target) {
     PumpEvents();
     PresentIfDue(now);
-    std::this_thread::sleep_for(std::min<Clock::duration>(target - now, FramePeriod));
+    Sleep(std::min<Clock::duration>(target - now, FramePeriod));
     now = Clock::now();
   }
 }
+
+void InteractiveHost::Sleep(Clock::duration duration) { std::this_thread::sleep_for(duration); }
 
 void InteractiveHost::PortWritten(uint16_t port, uint8_t value) {
   if (speaker_ != nullptr && port == platform::SpeakerPort) speaker_->PortWritten(platform::Now(), value);

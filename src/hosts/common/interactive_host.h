@@ -49,6 +49,10 @@ class InteractiveHost : public platform::Host {
     return Clock::time_point::max();
   }
 
+  // Lets real time pass while emulated time is ahead. A host whose thread
+  // must hand control back to its surroundings (a browser's) yields here.
+  virtual void Sleep(Clock::duration duration);
+
   // Presents now if the screen changed since it was last shown, or if forced.
   void PresentNow(bool force = false);
   const ScreenState& Shown() const { return shown_; }

@@ -8,17 +8,13 @@
 #include <string>
 
 #include "hosts/common/screen_state.h"
+#include "hosts/common/sharp_scale.h"
 #include "hosts/common/vga_picture.h"
 
 namespace hosts {
 
 inline constexpr int ScreenshotWidth = 1600;
 inline constexpr int ScreenshotHeight = 1200;
-
-// The picture enlarged to width x height as sharply as the window shows it:
-// each axis by whole pixels first (nearest neighbour), then smoothly to the
-// exact size.
-Picture ScaleSharp(const Picture& in, int width, int height);
 
 // The screen as PNG bytes.
 std::string ScreenshotPng(const ScreenState& screen, bool blink_on);
