@@ -4,6 +4,8 @@
 # make fuzz   the fuzzer, for a bounded time (FUZZ_SECONDS)
 # make install, make uninstall   PREFIX (default /usr/local) and DESTDIR honoured
 # make deb    the Debian package, build/ombrith_<version>_<arch>.deb
+# make web    the page in build-web/site/; make serve serves it on 127.0.0.1:$(PORT)
+# make test-web  the page tested in headless Chromium
 # Each target installs only the Debian packages its own use needs
 # (scripts/install-deps USE...): make run no test tools, no fuzzing toolchain.
 
@@ -18,7 +20,7 @@ CMAKE_FLAGS ?=
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench fuzz deps deps-test deps-bench deps-fuzz deps-package configure build clean install uninstall deb
+.PHONY: all run test bench fuzz web serve test-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build clean install uninstall deb
 
 all: build
 
@@ -32,6 +34,8 @@ deps-fuzz:
 	@scripts/install-deps fuzz
 deps-package:
 	@scripts/install-deps package
+deps-web:
+	@scripts/install-deps web
 
 # Configured every time (a second or so): the tests and benchmarks are built
 # only where their libraries are installed, so a tree first built by make run
@@ -77,5 +81,32 @@ fuzz: deps-fuzz
 	./build-fuzz/tests/program_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
 	  -print_final_stats=1 build-fuzz/corpus tests/fuzz/seeds
 
+# The page: a build of its own with Debian's Emscripten. Its glyph table comes
+# from the native build's tool; pkg-config finds nothing, so no native
+# library reaches it; emcc's own tools run on the system's node.
+WEB_BUILD ?= build-web
+PORT ?= 8080
+export NODE_PATH ?= /usr/share/nodejs
+web: deps-web configure
+	cmake --build $(BUILD) -j $(JOBS) --target ombrith_make_glyph_table
+	PKG_CONFIG_LIBDIR= emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DOMBRITH_FRONT_ENDS=OFF \
+	  -DOMBRITH_BENCH=OFF -DOMBRITH_GLYPH_TOOL=$(abspath $(BUILD))/tools/ombrith_make_glyph_table
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	node scripts/serve-site.js $(WEB_BUILD)/site $(PORT)
+
+# The page in headless Chromium, against pictures the native build draws. The
+# test driver comes from the npm registry as its lockfile pins it, installed
+# once (npm ci) like any other dependency.
+test-web: web
+	cmake --build $(BUILD) -j $(JOBS) --target ombrith ombrith_web_reference
+	@test tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json || \
+	  (cd tests/web && npm ci --no-audit --no-fund --prefer-offline)
+	@# One file at a time: the sound is timed against the machine's clock.
+	@for f in tests/web/*.test.js; do \
+	  OMBRITH_SITE=$(abspath $(WEB_BUILD))/site OMBRITH_BUILD=$(abspath $(BUILD)) node --test $$f || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz
+	rm -rf $(BUILD) build-bench build-asan build-fuzz $(WEB_BUILD)

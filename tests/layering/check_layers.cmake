@@ -11,11 +11,12 @@
 # Each folder, and the folders it may include from. The program's layers
 # point down only; the hosts see the PC (platform) and each other's shared
 # parts, never the program; app, on top, starts it all, but reaches the
-# window and terminal front ends only as modules it loads.
+# window and terminal front ends only as modules it loads. The page has an
+# app of its own (app/web), which starts the program on the web host.
 cmake_minimum_required(VERSION 3.20)
 
 set(folders platform devices terrain display textui driver
-            hosts/common hosts/headless hosts/sound hosts/window hosts/terminal app)
+            hosts/common hosts/headless hosts/sound hosts/window hosts/terminal hosts/web app app/web)
 set(uses_platform       platform)
 set(uses_devices        platform devices)
 set(uses_terrain        platform terrain)
@@ -27,7 +28,9 @@ set(uses_hosts/headless platform hosts/common hosts/headless)
 set(uses_hosts/sound    platform hosts/common hosts/sound)
 set(uses_hosts/window   platform hosts/common hosts/sound hosts/window)
 set(uses_hosts/terminal platform hosts/common hosts/sound hosts/terminal)
+set(uses_hosts/web      platform hosts/common hosts/web)
 set(uses_app            platform devices terrain display textui driver hosts/common hosts/headless app)
+set(uses_app/web        platform devices terrain display textui driver hosts/common hosts/web app/web)
 
 # Libraries by the start of the included name, and who may include them: the
 # program runs headless with none of the front ends' libraries.

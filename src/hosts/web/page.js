@@ -1,0 +1,212 @@
+// The page around the program: the canvas, the keyboard, the mouse and touch,
+// the speaker's audio worklet, the buttons and the end. Runs before the
+// program's module starts; the host calls the Module.ombrith* functions.
+(function () {
+  'use strict';
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const stage = document.getElementById('stage');
+  // What the page has done, for the curious and for its tests.
+  const page = (window.ombrith = { frames: 0, firstFrame: 0, lastFrame: 0, ended: null });
+
+  // ?seed=: decimal or 0x-hex, 32 bits, as render --seed takes it.
+  const params = new URLSearchParams(location.search);
+  if (params.has('seed')) {
+    const text = params.get('seed');
+    const hex = /^0[xX][0-9a-fA-F]+$/.test(text);
+    const value = hex ? parseInt(text.slice(2), 16) : /^[0-9]+$/.test(text) ? parseInt(text, 10) : NaN;
+    if (Number.isSafeInteger(value) && value <= 0xffffffff) Module.ombrithSeed = value;
+    else console.warn('ombrith: ?seed=' + text + ' ignored: not a 32-bit seed (decimal or 0x-hex)');
+  }
+
+  // The picture: the canvas holds the VGA picture at its own size; the page
+  // shows it in the largest 4:3 area that fits, sharply, on black.
+  function fit() {
+    const width = stage.clientWidth, height = stage.clientHeight;
+    const w = Math.min(width, Math.floor((height * 4) / 3));
+    const h = Math.floor((w * 3) / 4);
+    Object.assign(canvas.style, {
+      width: w + 'px', height: h + 'px',
+      left: Math.floor((width - w) / 2) + 'px', top: Math.floor((height - h) / 2) + 'px',
+    });
+  }
+  new ResizeObserver(fit).observe(stage);
+  fit();
+
+  Module.ombrithPresent = function (rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
+    const now = performance.now();
+    if (page.frames === 0) page.firstFrame = now;
+    page.lastFrame = now;
+    page.frames++;
+  };
+
+  // The program's waits: a timer, or any input, whichever comes first.
+  let wake = null;
+  Module.ombrithWait = function (milliseconds) {
+    return new Promise(function (resolve) {
+      const timer = setTimeout(done, milliseconds);
+      function done() {
+        clearTimeout(timer);
+        wake = null;
+        resolve();
+      }
+      wake = done;
+    });
+  };
+  function inputArrived() {
+    if (wake) wake();
+  }
+
+  let keyText = 0;  // room in the module's memory for a key's name
+  let ended = false;
+  function sendKey(key, modifiers) {
+    if (ended || !Module.calledRun) return false;
+    if (!keyText) keyText = Module._malloc(64);
+    Module.stringToUTF8(key, keyText, 64);
+    const taken = Module._ombrith_key(keyText, modifiers) !== 0;
+    if (taken) inputArrived();
+    return taken;
+  }
+
+  document.addEventListener('keydown', function (e) {
+    if (e.isComposing) return;
+    startSound();
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    if (sendKey(e.key, modifiers)) e.preventDefault();
+  });
+
+  // The mouse moves the driver by relative motion, as in the window; a tap or
+  // a click is a button press.
+  canvas.addEventListener('pointermove', function (e) {
+    if (ended || e.pointerType !== 'mouse' || !Module.calledRun) return;
+    const r = canvas.getBoundingClientRect();
+    Module._ombrith_motion(e.movementX, e.movementY, r.width, r.height);
+    inputArrived();
+  });
+  function button(e, down) {
+    if (ended || !Module.calledRun || (e.button !== 0 && e.button !== 2)) return;
+    e.preventDefault();
+    Module._ombrith_button(e.button, down ? 1 : 0);
+    inputArrived();
+  }
+  canvas.addEventListener('pointerdown', function (e) {
+    startSound();
+    canvas.setPointerCapture(e.pointerId);
+    button(e, true);
+  });
+  canvas.addEventListener('pointerup', function (e) { button(e, false); });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // The on-screen keys, on touch screens.
+  const touch = document.getElementById('touch');
+  if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) touch.classList.add('shown');
+  touch.addEventListener('pointerdown', function (e) {
+    const key = e.target.dataset && e.target.dataset.key;
+    if (!key) return;
+    e.preventDefault();
+    startSound();
+    sendKey(key, 0);
+  });
+  new ResizeObserver(fit).observe(touch);
+
+  // The speaker: the shared synthesiser in an audio worklet, fed the
+  // program's events at their emulated times.
+  const muteButton = document.getElementById('mute');
+  let muted = false;
+  try { muted = localStorage.getItem('ombrith-muted') === '1'; } catch (e) { /* storage unavailable */ }
+  muteButton.setAttribute('aria-pressed', String(muted));
+  muteButton.addEventListener('click', function () {
+    muted = !muted;
+    muteButton.setAttribute('aria-pressed', String(muted));
+    try { localStorage.setItem('ombrith-muted', muted ? '1' : '0'); } catch (e) { /* storage unavailable */ }
+    if (speaker) speaker.port.postMessage({ mute: muted });
+  });
+
+  let audio = null, speaker = null, origin = 0;
+  let soundEvents = [], flushing = false;
+  Module.ombrithStarted = function (originMilliseconds) { origin = originMilliseconds; };
+  // The audio clock against the page's: the moment (page time) at which the
+  // sample of context time 0 is heard.
+  function clockOffset() {
+    const stamp = audio.getOutputTimestamp();
+    if (stamp.performanceTime > 0) return stamp.performanceTime - stamp.contextTime * 1000;
+    return performance.now() + ((audio.baseLatency || 0) + (audio.outputLatency || 0)) * 1000 - audio.currentTime * 1000;
+  }
+  function startSound() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume();
+      return;
+    }
+    if (!window.AudioContext || !window.AudioWorkletNode) return;
+    audio = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    page.audio = audio;
+    audio.audioWorklet.addModule('speaker-worklet.js').then(function () {
+      speaker = new AudioWorkletNode(audio, 'ombrith-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
+      speaker.connect(audio.destination);
+      speaker.port.postMessage({ mute: muted, origin: origin, offset: clockOffset() });
+      page.speaker = speaker;
+    }, function (error) {
+      console.warn('ombrith: no sound: ' + error);
+    });
+  }
+  function flushSound() {
+    flushing = false;
+    if (!speaker) { soundEvents = []; return; }
+    const events = Float64Array.from(soundEvents);
+    soundEvents = [];
+    speaker.port.postMessage({ events: events, offset: clockOffset() }, [events.buffer]);
+  }
+  Module.ombrithSound = function (tone, at, value) {
+    if (!speaker) return;
+    soundEvents.push(tone, at, value);
+    if (!flushing) {
+      flushing = true;
+      queueMicrotask(flushSound);
+    }
+  };
+
+  document.getElementById('fullscreen').addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(function (e) { console.warn('ombrith: no full screen: ' + e); });
+  });
+  document.getElementById('lock').addEventListener('click', function () {
+    const locked = canvas.requestPointerLock();
+    if (locked && locked.catch) locked.catch(function (e) { console.warn('ombrith: no pointer lock: ' + e); });
+  });
+
+  // "Save picture": the screen at 1600 x 1200, as the window's PrtSc saves it.
+  function two(n) { return String(n).padStart(2, '0'); }
+  document.getElementById('save').addEventListener('click', function () {
+    if (!Module.calledRun) return;
+    const width = 1600, height = 1200;
+    const rgba = Module._ombrith_saved_picture();
+    if (!rgba) return;
+    const big = document.createElement('canvas');
+    big.width = width;
+    big.height = height;
+    big.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4)), width, height), 0, 0);
+    const t = new Date();
+    const name = 'ombrith-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
+                 two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.png';
+    big.toBlob(function (blob) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+  });
+
+  // The end: the last screen stays; starting again is the user's choice.
+  Module.ombrithEnded = function (status) {
+    ended = true;
+    page.ended = status;
+    document.getElementById('ended').classList.add('shown');
+  };
+  document.getElementById('again').addEventListener('click', function () { location.reload(); });
+})();

@@ -1,0 +1,144 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "hosts/common/sharp_scale.h"
+#include "hosts/web/web_keys.h"
+
+// The page's side of the host (its functions are set up by page.js).
+// clang-format off
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
+  Module.ombrithPresent(rgba, width, height);
+});
+EM_ASYNC_JS(void, page_wait, (double milliseconds), {
+  await Module.ombrithWait(milliseconds);
+});
+EM_JS(void, page_sound, (int tone, double at, int value), {
+  Module.ombrithSound(tone, at, value);
+});
+EM_JS(void, page_ended, (int status), {
+  Module.ombrithEnded(status);
+});
+// clang-format on
+
+namespace hosts {
+namespace {
+
+constexpr int SavedWidth = 1600;
+constexpr int SavedHeight = 1200;
+
+void ToRgba(const Picture& picture, std::vector<uint8_t>& rgba) {
+  rgba.resize(picture.pixels.size() * 4);
+  uint8_t* out = rgba.data();
+  for (const uint32_t p : picture.pixels) {
+    *out++ = static_cast<uint8_t>(p >> 16);
+    *out++ = static_cast<uint8_t>(p >> 8);
+    *out++ = static_cast<uint8_t>(p);
+    *out++ = 0xFF;
+  }
+}
+
+// Whole driver units of a movement; the fraction stays in carry.
+int TakeWhole(double& carry) {
+  const double whole = std::trunc(carry);
+  carry -= whole;
+  return static_cast<int>(whole);
+}
+
+}  // namespace
+
+WebHost::WebHost() = default;
+
+bool WebHost::Key(std::string_view key, Modifiers modifiers) {
+  const WebKeyPress press = TranslateWebKey(key, modifiers);
+  if (press.kind != WebKeyPress::Kind::Stroke) return false;
+  Input input{Input::Kind::Key};
+  input.key = press.stroke;
+  pending_.push_back(input);
+  return true;
+}
+
+void WebHost::Motion(double dx, double dy, double width, double height) {
+  if (!(width > 0) || !(height > 0)) return;
+  carry_x_ += dx * 640.0 / width;
+  carry_y_ += dy * 200.0 / height;
+  Input input{Input::Kind::Motion};
+  input.dx = TakeWhole(carry_x_);
+  input.dy = TakeWhole(carry_y_);
+  if (input.dx != 0 || input.dy != 0) pending_.push_back(input);
+}
+
+void WebHost::Button(platform::MouseButton button, bool down) {
+  Input input{Input::Kind::Button};
+  input.button = button;
+  input.down = down;
+  pending_.push_back(input);
+}
+
+bool WebHost::PumpEvents() {
+  const bool any = !pending_.empty();
+  while (!pending_.empty()) {
+    const Input& input = pending_.front();
+    switch (input.kind) {
+      case Input::Kind::Key:
+        // A full keyboard buffer drops the key, as the BIOS does.
+        platform::PushKey(input.key);
+        break;
+      case Input::Kind::Motion:
+        platform::MouseMotion(input.dx, input.dy);
+        break;
+      case Input::Kind::Button:
+        platform::MouseButtonChange(input.button, input.down);
+        break;
+    }
+    pending_.pop_front();
+  }
+  return any;
+}
+
+void WebHost::WaitForEvents(Clock::duration timeout) {
+  if (!pending_.empty()) return;
+  page_wait(std::chrono::duration<double, std::milli>(timeout).count());
+}
+
+void WebHost::Sleep(Clock::duration duration) {
+  page_wait(std::chrono::duration<double, std::milli>(duration).count());
+}
+
+WebHost::Clock::time_point WebHost::NextRefresh(const ScreenState& screen, Clock::time_point now) const {
+  if (!Blinks(screen)) return Clock::time_point::max();
+  return Origin() + NextBlinkChange(now - Origin());
+}
+
+void WebHost::Present(const ScreenState& screen, bool /*changed*/) { Draw(screen, BlinkOn(Clock::now() - Origin())); }
+
+void WebHost::Draw(const ScreenState& screen, bool blink_on) {
+  DrawScreen(screen, blink_on, picture_);
+  drawn_blink_on_ = blink_on;
+  ToRgba(picture_, rgba_);
+  page_present(rgba_.data(), picture_.width, picture_.height);
+}
+
+const std::vector<uint8_t>& WebHost::SavedPicture() {
+  // What the page shows, blink phase and all.
+  ToRgba(ScaleSharp(DrawScreen(Shown(), drawn_blink_on_), SavedWidth, SavedHeight), saved_);
+  return saved_;
+}
+
+void WebHost::ProgramEnded(int status) {
+  PresentNow(true);
+  page_ended(status);
+}
+
+void WebSpeaker::PortWritten(platform::Micros at, uint8_t value) {
+  page_sound(0, static_cast<double>(at), value);
+}
+
+void WebSpeaker::ToneChanged(platform::Micros at, uint16_t hertz) {
+  page_sound(1, static_cast<double>(at), hertz);
+}
+
+}  // namespace hosts

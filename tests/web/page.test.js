@@ -1,0 +1,108 @@
+// The page end to end in headless Chromium: the splash, a landscape, the
+// lists, Quit to BYE and the ended state, each picture held pixel for pixel
+// against what the native build draws.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const s = require('./support.js');
+
+let server, browser, url;
+before(async () => {
+  server = await s.startServer();
+  browser = await s.launch();
+  url = 'http://127.0.0.1:' + server.address().port + '/';
+});
+after(async () => {
+  await s.close(browser);
+  server.close();
+});
+
+// The canvas equals the native screen after these keys, in either blink phase.
+async function assertScreen(page, keys, what) {
+  await s.settle(page);
+  const shown = await s.canvasPixels(page);
+  const [on, off] = s.nativeScreen(keys);
+  assert.ok(s.samePicture(shown, on) || s.samePicture(shown, off),
+            what + ': ' + s.differing(shown, on) + ' (blink on), ' + s.differing(shown, off) + ' (blink off)');
+}
+
+test('the page runs the program from the splash to BYE, as the window draws it', async () => {
+  const { page, problems } = await s.open(browser, url);
+  await s.nextFrame(page, 0);
+  await assertScreen(page, '', 'the splash');
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]), [720, 400]);
+
+  await page.keyboard.press('Space');
+  await assertScreen(page, ' ', 'the menu');
+  await page.keyboard.press('g');
+  await assertScreen(page, ' g', 'after Generate');
+  await page.keyboard.press('d');
+  await s.settle(page);
+  const landscape = await s.canvasPixels(page);
+  const rendered = s.nativeRender([]);
+  assert.ok(s.samePicture(landscape, rendered), 'the landscape against ombrith render: ' + s.differing(landscape, rendered));
+
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('e');
+  await assertScreen(page, ' gd{Esc}e', 'the Edge list');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('v');
+  await assertScreen(page, ' gd{Esc}e{Esc}v', 'the View list');
+  await page.keyboard.press('Escape');
+
+  await page.keyboard.press('q');
+  await assertScreen(page, ' gd{Esc}e{Esc}v{Esc}q', 'the closing notice');
+  assert.equal(await page.evaluate(() => window.ombrith.ended), null);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.ombrith.ended !== null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.ombrith.ended), 0);
+  await assertScreen(page, ' gd{Esc}e{Esc}v{Esc}q{Enter}', 'BYE');
+  assert.ok(await page.$eval('#ended', (e) => getComputedStyle(e).display !== 'none'), 'the page says the program has ended');
+
+  // Keys after the end reach nothing and reload nothing.
+  const frames = await page.evaluate(() => window.ombrith.frames);
+  await page.keyboard.press('Space');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await page.evaluate(() => window.ombrith.frames), frames);
+  assert.equal(await page.evaluate(() => window.ombrith.ended), 0);
+
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the browser keeps its own shortcuts; the program gets the rest', async () => {
+  const { page, problems } = await s.open(browser, url);
+  await s.nextFrame(page, 0);
+  const prevented = await page.evaluate(() => {
+    const result = {};
+    for (const [key, ctrl] of [['F5', false], ['F11', false], ['w', true], ['t', true], ['Tab', false], ['F1', false], ['g', false]]) {
+      const e = new KeyboardEvent('keydown', { key, ctrlKey: ctrl, cancelable: true, bubbles: true });
+      document.dispatchEvent(e);
+      result[(ctrl ? 'Ctrl+' : '') + key] = e.defaultPrevented;
+    }
+    return result;
+  });
+  assert.deepEqual(prevented, { F5: false, F11: false, 'Ctrl+w': false, 'Ctrl+t': false, Tab: true, F1: true, g: true });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('Save picture gives the screen as a 1600 x 1200 PNG', async () => {
+  const { page, problems } = await s.open(browser, url);
+  await s.nextFrame(page, 0);
+  await s.settle(page);
+  const saved = await page.evaluate(() => new Promise((resolve) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      fetch(this.href).then((r) => r.blob()).then((blob) => createImageBitmap(blob)).then((image) => {
+        resolve({ name: this.download, width: image.width, height: image.height });
+      });
+    };
+    document.getElementById('save').click();
+  }));
+  assert.match(saved.name, /^ombrith-\d{8}-\d{6}\.png$/);
+  assert.deepEqual([saved.width, saved.height], [1600, 1200]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -1,0 +1,145 @@
+// What the page's tests share: the site served on 127.0.0.1, the system's
+// Chromium started headless, the page opened with its console watched, and
+// the native pictures to hold the canvas against.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../scripts/serve-site.js');
+
+const root = path.resolve(__dirname, '../..');
+const site = process.env.OMBRITH_SITE || path.join(root, 'build-web/site');
+const build = process.env.OMBRITH_BUILD || path.join(root, 'build');
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps web installs it; CHROMIUM may name another)');
+}
+
+async function startServer() {
+  return new Promise((resolve) => serve(site, 0, resolve));
+}
+
+async function launch(extraArgs = []) {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrith-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--user-data-dir=' + userDataDir,
+    // The sound starts on the first key, as a user's would; the tests' keys
+    // come through the DevTools protocol, which counts as such a gesture.
+    ...extraArgs,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir });
+  browser.ombrithUserDataDir = userDataDir;
+  return browser;
+}
+
+async function close(browser) {
+  const process = browser.process();
+  await browser.close();
+  if (process && process.exitCode === null) await new Promise((r) => process.once('exit', r));
+  fs.rmSync(browser.ombrithUserDataDir, { recursive: true, force: true, maxRetries: 5 });
+}
+
+// Opens the page and records what its console and the page itself report
+// as errors.
+async function open(browser, url, options = {}) {
+  const page = await browser.newPage();
+  if (options.touch) await page.emulate({ viewport: { width: 800, height: 700, hasTouch: true, isMobile: true }, userAgent: await browser.userAgent() });
+  else await page.setViewport({ width: options.width || 1024, height: options.height || 800 });
+  const problems = [];
+  const messages = [];
+  page.on('console', (m) => {
+    messages.push(m.type() + ': ' + m.text());
+    if (m.type() === 'error') problems.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  await page.goto(url, { waitUntil: 'load' });
+  return { page, problems, messages };
+}
+
+// Waits until the page has presented a frame after the given count.
+async function nextFrame(page, after, timeout = 10000) {
+  await page.waitForFunction((n) => window.ombrith.frames > n, { timeout, polling: 5 }, after);
+}
+
+// Waits until the canvas has stopped changing (the program waits again).
+async function settle(page, quietMs = 300, timeout = 20000) {
+  const start = Date.now();
+  let frames = await page.evaluate(() => window.ombrith.frames);
+  let since = Date.now();
+  while (Date.now() - start < timeout) {
+    await new Promise((r) => setTimeout(r, 50));
+    const now = await page.evaluate(() => window.ombrith.frames);
+    if (now !== frames) {
+      frames = now;
+      since = Date.now();
+    } else if (Date.now() - since >= quietMs) {
+      return;
+    }
+  }
+  throw new Error('the page kept changing');
+}
+
+async function canvasPixels(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d', { alpha: false }).getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, data: btoa(s) };
+  });
+  const rgba = Buffer.from(data, 'base64');
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, o = 0; i < rgba.length; i += 4, o += 3) rgba.copy(rgb, o, i, i + 3);
+  return { width, height, rgb };
+}
+
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = bytes.subarray(0, 32).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error('not a PPM: ' + file);
+  return { width: Number(header[1]), height: Number(header[2]), rgb: bytes.subarray(header[0].length) };
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrith-web-test-'));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// The screen the window would show after the key script, in both blink phases.
+function nativeScreen(keys) {
+  const out = path.join(scratch, 'screen-' + Buffer.from(keys).toString('hex'));
+  execFileSync(path.join(build, 'tools/ombrith_web_reference'), ['screen', keys, out]);
+  return [readPpm(out + '-on.ppm'), readPpm(out + '-off.ppm')];
+}
+
+// `ombrith render` with these arguments, as RGB.
+function nativeRender(args) {
+  const png = path.join(scratch, 'render-' + Buffer.from(args.join(' ')).toString('hex') + '.png');
+  execFileSync(path.join(build, 'ombrith'), ['render', ...args, '--out', png]);
+  execFileSync(path.join(build, 'tools/ombrith_web_reference'), ['png', png, png + '.ppm']);
+  return readPpm(png + '.ppm');
+}
+
+function samePicture(a, b) {
+  return a.width === b.width && a.height === b.height && Buffer.compare(a.rgb, b.rgb) === 0;
+}
+
+// How many pixels differ, for a message that helps.
+function differing(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return a.width + 'x' + a.height + ' against ' + b.width + 'x' + b.height;
+  let n = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) n++;
+  return n + ' pixels differ';
+}
+
+module.exports = { site, launch, close, startServer, open, nextFrame, settle, canvasPixels, nativeScreen, nativeRender, samePicture, differing, scratch };
