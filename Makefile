@@ -20,7 +20,7 @@ CMAKE_FLAGS ?=
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench fuzz web serve test-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build clean install uninstall deb
+.PHONY: all run test bench fuzz web serve test-web test-web-tools bench-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build clean install uninstall deb
 
 all: build
 
@@ -70,6 +70,11 @@ bench: deps-bench
 	test ! -x build-bench/bench/ombrith_window_bench || ./build-bench/bench/ombrith_window_bench
 	bench/window_e2e.sh build-bench
 	bench/terminal_e2e.sh build-bench
+	$(MAKE) --no-print-directory bench-web
+
+# The page timed in headless Chromium: the site as make web builds it.
+bench-web: test-web-tools
+	OMBRITH_SITE=$(abspath $(WEB_BUILD))/site OMBRITH_BUILD=$(abspath $(BUILD)) node bench/web_e2e.js
 
 # A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 FUZZ_SECONDS ?= 600
@@ -99,10 +104,11 @@ serve: web
 # The page in headless Chromium, against pictures the native build draws. The
 # test driver comes from the npm registry as its lockfile pins it, installed
 # once (npm ci) like any other dependency.
-test-web: web
+test-web-tools: web
 	cmake --build $(BUILD) -j $(JOBS) --target ombrith ombrith_web_reference
 	@test tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json || \
 	  (cd tests/web && npm ci --no-audit --no-fund --prefer-offline)
+test-web: test-web-tools
 	@# One file at a time: the sound is timed against the machine's clock.
 	@for f in tests/web/*.test.js; do \
 	  OMBRITH_SITE=$(abspath $(WEB_BUILD))/site OMBRITH_BUILD=$(abspath $(BUILD)) node --test $$f || exit 1; \

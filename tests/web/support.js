@@ -143,3 +143,67 @@ function differing(a, b) {
 }
 
 module.exports = { site, launch, close, startServer, open, nextFrame, settle, canvasPixels, nativeScreen, nativeRender, samePicture, differing, scratch };
+
+// The speaker's output as the worklet hands it to the device, recorded
+// around an action: Float32Array samples at the context's rate.
+async function tapSound(page, action, tail = 400) {
+  await page.waitForFunction(() => window.ombrith.speaker, { timeout: 10000 });
+  await page.evaluate(() => window.ombrith.speaker.port.postMessage({ tap: true }));
+  await action();
+  await new Promise((r) => setTimeout(r, tail));
+  const { samples, sampleRate } = await page.evaluate(() => new Promise((resolve) => {
+    const port = window.ombrith.speaker.port;
+    port.onmessage = (e) => {
+      port.onmessage = null;
+      let s = '';
+      const bytes = new Uint8Array(e.data.samples.buffer);
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      resolve({ samples: btoa(s), sampleRate: e.data.sampleRate });
+    };
+    port.postMessage({ read: true, tap: false });
+  }));
+  const bytes = Buffer.from(samples, 'base64');
+  return { samples: new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4), sampleRate };
+}
+
+// The sound cut into bursts of cycles: zero crossings (with a little
+// hysteresis) closer than gapMs to each other belong to one burst.
+function soundBursts({ samples, sampleRate }, gapMs = 15, threshold = 0.01) {
+  const crossings = [];
+  let sign = 0;
+  for (let i = 0; i < samples.length; i++) {
+    const now = samples[i] > threshold ? 1 : samples[i] < -threshold ? -1 : 0;
+    if (now !== 0 && sign !== 0 && now !== sign) crossings.push(i);
+    if (now !== 0) sign = now;
+  }
+  const bursts = [];
+  for (const at of crossings) {
+    const last = bursts[bursts.length - 1];
+    if (last && (at - last.end) * 1000 / sampleRate <= gapMs) {
+      last.end = at;
+      last.crossings.push(at);
+    } else {
+      bursts.push({ start: at, end: at, crossings: [at] });
+    }
+  }
+  return bursts.map((b) => {
+    const ms = (b.end - b.start) * 1000 / sampleRate;
+    const cycles = (b.crossings.length - 1) / 2;
+    const half = (b.crossings.length / 2) | 0;
+    const rate = (list) => (list.length - 1) / 2 / ((list[list.length - 1] - list[0]) / sampleRate);
+    return {
+      ms, cycles, hertz: ms > 0 ? cycles / (ms / 1000) : 0,
+      firstHalfHertz: rate(b.crossings.slice(0, half)), secondHalfHertz: rate(b.crossings.slice(half)),
+    };
+  });
+}
+
+function peak({ samples }) {
+  let max = 0;
+  for (const v of samples) max = Math.max(max, Math.abs(v));
+  return max;
+}
+
+module.exports.tapSound = tapSound;
+module.exports.soundBursts = soundBursts;
+module.exports.peak = peak;

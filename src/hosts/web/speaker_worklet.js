@@ -68,8 +68,6 @@ class Speaker extends AudioWorkletProcessor {
       if (this.synth) this.feed(data.events);
       else this.waiting.push(data.events);
     }
-    if (data.tap === true) this.tap = { chunks: [], samples: 0 };
-    if (data.tap === false) this.tap = null;
     if (data.read) {
       const chunks = this.tap ? this.tap.chunks : [];
       const out = new Float32Array(chunks.reduce((n, c) => n + c.length, 0));
@@ -80,6 +78,8 @@ class Speaker extends AudioWorkletProcessor {
       }
       this.port.postMessage({ samples: out, sampleRate: sampleRate }, [out.buffer]);
     }
+    if (data.tap === true) this.tap = { chunks: [], samples: 0 };
+    if (data.tap === false) this.tap = null;
   }
 
   feed(events) {
