@@ -34,7 +34,7 @@ set(uses_app/web        platform devices terrain display textui driver hosts/com
 
 # Libraries by the start of the included name, and who may include them: the
 # program runs headless with none of the front ends' libraries.
-set(libraries SDL ncurses curses chafa glib X11 CLI11)
+set(libraries SDL ncurses curses chafa glib X11 CLI11 emscripten)
 set(library_SDL_names     "SDL")
 set(library_SDL_users     hosts/sound hosts/window)
 set(library_ncurses_names "ncurses")
@@ -49,6 +49,8 @@ set(library_X11_names     "X11/")
 set(library_X11_users     hosts/window)
 set(library_CLI11_names   "CLI/")
 set(library_CLI11_users   app/command_line.cpp)
+set(library_emscripten_names "emscripten")
+set(library_emscripten_users hosts/web app/web)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "give -DSOURCE_DIR=<folder>")

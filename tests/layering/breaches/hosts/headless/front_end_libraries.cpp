@@ -1,2 +1,3 @@
 #include <ncursesw/curses.h>
 #include <chafa.h>
+#include <emscripten.h>
