@@ -30,7 +30,9 @@ test('the page runs the program from the splash to BYE, as the window draws it',
   const { page, problems } = await s.open(browser, url);
   await s.nextFrame(page, 0);
   await assertScreen(page, '', 'the splash');
-  assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]), [720, 400]);
+  // At 1024 x 800 the area is 1024 x 768 or less: text mode doubled each way.
+  const splash = await s.canvasPixels(page);
+  assert.deepEqual([splash.width, splash.height, splash.kx, splash.ky], [720, 400, 2, 2]);
 
   await page.keyboard.press('Space');
   await assertScreen(page, ' ', 'the menu');
@@ -39,6 +41,7 @@ test('the page runs the program from the splash to BYE, as the window draws it',
   await page.keyboard.press('d');
   await s.settle(page);
   const landscape = await s.canvasPixels(page);
+  assert.deepEqual([landscape.width, landscape.height, landscape.kx, landscape.ky], [320, 200, 4, 4]);
   const rendered = s.nativeRender([]);
   assert.ok(s.samePicture(landscape, rendered), 'the landscape against ombrith render: ' + s.differing(landscape, rendered));
 

@@ -91,18 +91,40 @@ async function settle(page, quietMs = 300, timeout = 20000) {
   throw new Error('the page kept changing');
 }
 
+// The picture on the page: the canvas is the VGA picture enlarged by whole
+// pixels; every block of it must be one colour, which is the picture's pixel.
 async function canvasPixels(page) {
-  const { width, height, data } = await page.evaluate(() => {
+  const shown = await page.evaluate(() => {
     const c = document.getElementById('screen');
+    const source = window.ombrith.picture();
     const d = c.getContext('2d', { alpha: false }).getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, data: btoa(s) };
+    return { width: source.width, height: source.height, canvasWidth: c.width, canvasHeight: c.height, data: btoa(s) };
   });
-  const rgba = Buffer.from(data, 'base64');
+  const { width, height, canvasWidth, canvasHeight } = shown;
+  const kx = canvasWidth / width, ky = canvasHeight / height;
+  if (!Number.isInteger(kx) || !Number.isInteger(ky)) {
+    throw new Error('the canvas (' + canvasWidth + 'x' + canvasHeight + ') is no whole enlargement of ' + width + 'x' + height);
+  }
+  const rgba = Buffer.from(shown.data, 'base64');
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, o = 0; i < rgba.length; i += 4, o += 3) rgba.copy(rgb, o, i, i + 3);
-  return { width, height, rgb };
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const o = (y * width + x) * 3;
+      const first = ((y * ky) * canvasWidth + x * kx) * 4;
+      rgba.copy(rgb, o, first, first + 3);
+      for (let dy = 0; dy < ky; dy++) {
+        for (let dx = 0; dx < kx; dx++) {
+          const i = ((y * ky + dy) * canvasWidth + x * kx + dx) * 4;
+          if (rgba[i] !== rgb[o] || rgba[i + 1] !== rgb[o + 1] || rgba[i + 2] !== rgb[o + 2]) {
+            throw new Error('the canvas block of pixel ' + x + ',' + y + ' is not one colour');
+          }
+        }
+      }
+    }
+  }
+  return { width, height, rgb, kx, ky };
 }
 
 function readPpm(file) {

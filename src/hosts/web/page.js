@@ -8,6 +8,7 @@
   const stage = document.getElementById('stage');
   // What the page has done, for the curious and for its tests.
   const page = (window.ombrith = { frames: 0, firstFrame: 0, lastFrame: 0, ended: null });
+  page.picture = function () { return picture; };
 
   // ?seed=: decimal or 0x-hex, 32 bits, as render --seed takes it.
   const params = new URLSearchParams(location.search);
@@ -19,8 +20,26 @@
     else console.warn('ombrith: ?seed=' + text + ' ignored: not a 32-bit seed (decimal or 0x-hex)');
   }
 
-  // The picture: the canvas holds the VGA picture at its own size; the page
-  // shows it in the largest 4:3 area that fits, sharply, on black.
+  // The picture, sharply scaled as the window scales it: the VGA picture
+  // (kept at its own size, off the page) enlarged on the canvas by whole
+  // pixels, nearest neighbour, to the fewest multiples that reach the 4:3
+  // area on the screen; the page then fits the canvas to the area smoothly,
+  // so no pixel's edge blurs over more than one pixel of the screen.
+  const picture = document.createElement('canvas');
+  const pictureContext = picture.getContext('2d', { alpha: false });
+  picture.width = canvas.width;
+  picture.height = canvas.height;
+  let areaWidth = 0, areaHeight = 0;  // in the screen's pixels
+  function compose() {
+    const kx = Math.max(1, Math.ceil(areaWidth / picture.width));
+    const ky = Math.max(1, Math.ceil(areaHeight / picture.height));
+    if (canvas.width !== picture.width * kx || canvas.height !== picture.height * ky) {
+      canvas.width = picture.width * kx;
+      canvas.height = picture.height * ky;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
   function fit() {
     const width = stage.clientWidth, height = stage.clientHeight;
     const w = Math.min(width, Math.floor((height * 4) / 3));
@@ -29,16 +48,23 @@
       width: w + 'px', height: h + 'px',
       left: Math.floor((width - w) / 2) + 'px', top: Math.floor((height - h) / 2) + 'px',
     });
+    const ratio = window.devicePixelRatio || 1;
+    if (Math.round(w * ratio) !== areaWidth || Math.round(h * ratio) !== areaHeight) {
+      areaWidth = Math.round(w * ratio);
+      areaHeight = Math.round(h * ratio);
+      compose();
+    }
   }
   new ResizeObserver(fit).observe(stage);
   fit();
 
   Module.ombrithPresent = function (rgba, width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    if (picture.width !== width || picture.height !== height) {
+      picture.width = width;
+      picture.height = height;
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
+    pictureContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
+    compose();
     const now = performance.now();
     if (page.frames === 0) page.firstFrame = now;
     page.lastFrame = now;
