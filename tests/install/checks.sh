@@ -43,7 +43,8 @@ check_program_runs() {
   tmux -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 -c "$run" \
     "'$binary' --ui terminal --mute; echo status=\$?; sleep 30"
   local i shown=""
-  for i in $(seq 1 100); do
+  # Up to 30 s: a loaded machine may start it slowly.
+  for i in $(seq 1 300); do
     shown=$(tmux -L "$tmux_socket" capture-pane -p 2>/dev/null || true)
     case $shown in *"O M B R I T H"*) break ;; esac
     sleep 0.1

@@ -1,7 +1,10 @@
 #include "hosts/window/screenshot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "hosts/common/output_file.h"
@@ -15,7 +18,68 @@ namespace {
 // since the corrected pixels are square.
 constexpr uint32_t PixelsPerMetre = 6000;
 
+// The path without "." or ".." and without a slash at the end.
+std::filesystem::path Normal(const std::filesystem::path& path) {
+  const std::filesystem::path normal = path.lexically_normal();
+  return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
+}
+
+// XDG_PICTURES_DIR from a user-dirs.dirs file: lines of NAME="VALUE", the
+// value an absolute path or one starting with $HOME/. Nothing when it is not
+// set, or set to the home folder itself (which is how a user turns it off).
+std::optional<std::filesystem::path> XdgPicturesFolder(const std::filesystem::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::optional<std::filesystem::path> folder;
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    const std::size_t end = line.find('"', start + key.size());
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(start + key.size(), end - start - key.size());
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+      if (home.empty()) continue;
+      value = home + value.substr(5);
+    } else if (value.empty() || value[0] != '/') {
+      continue;
+    }
+    folder = Normal(value);  // the last such line counts
+  }
+  if (folder && !home.empty() && *folder == Normal(home)) return std::nullopt;
+  return folder;
+}
+
+// A folder a file can be written into: one that is there and writable, or
+// one that can be made in a writable folder that is there.
+bool UsableFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  if (std::filesystem::exists(folder, error)) return false;
+  const std::filesystem::path parent = folder.parent_path();
+  if (!std::filesystem::is_directory(parent, error) || ::access(parent.c_str(), W_OK | X_OK) != 0) return false;
+  return std::filesystem::create_directory(folder, error) && !error;
+}
+
 }  // namespace
+
+std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
+                                       const std::optional<std::string>& config_home,
+                                       const std::filesystem::path& current) {
+  const std::string home_folder = home && !home->empty() && (*home)[0] == '/' ? *home : std::string();
+  std::optional<std::filesystem::path> config;
+  if (config_home && !config_home->empty() && (*config_home)[0] == '/') config = *config_home;
+  else if (!home_folder.empty()) config = std::filesystem::path(home_folder) / ".config";
+  if (config) {
+    if (const auto pictures = XdgPicturesFolder(*config / "user-dirs.dirs", home_folder); pictures && UsableFolder(*pictures)) {
+      return *pictures;
+    }
+  }
+  if (!home_folder.empty()) {
+    const std::filesystem::path pictures = std::filesystem::path(home_folder) / "Pictures";
+    if (UsableFolder(pictures)) return pictures;
+  }
+  return current;
+}
 
 std::string ScreenshotPng(const ScreenState& screen, bool blink_on) {
   const Picture big = ScaleSharp(DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight);

@@ -405,9 +405,14 @@ void WindowHost::ToggleFullscreen() {
 void WindowHost::SaveScreenshot() {
   std::string error;
   std::error_code cwd_error;
-  const std::filesystem::path folder = std::filesystem::current_path(cwd_error);
-  if (cwd_error) {
-    std::cerr << "ombrith: cannot save the screenshot: the current folder is gone\n";
+  const std::filesystem::path current = std::filesystem::current_path(cwd_error);
+  const auto variable = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::filesystem::path folder = hosts::ScreenshotFolder(variable("HOME"), variable("XDG_CONFIG_HOME"), current);
+  if (folder.empty()) {
+    std::cerr << "ombrith: cannot save the screenshot: there is no pictures folder and the current folder is gone\n";
     return;
   }
   // What the window shows, blink phase and all.

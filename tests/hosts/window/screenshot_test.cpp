@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "hosts/common/png_file.h"
 #include "platform/bios.h"
@@ -178,6 +181,59 @@ TEST(SaveScreenshot, SaysWhyWhenTheFolderCannotTakeIt) {
   EXPECT_TRUE(path.empty());
   EXPECT_NE(error, "");
   EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+// Where PrtSc saves: a home folder of its own for each case, with or without
+// a user-dirs.dirs, a Pictures folder, and places that cannot take a file
+// (a plain file where the folder should be; a folder under one that is not
+// there, which cannot be made).
+TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* userDirs;        // the line in ~/.config/user-dirs.dirs, or null for no file
+    bool picturesIsAFile;        // ~/Pictures is a plain file
+    const char* expected;        // under the home folder, or "." for the current folder
+  };
+  const Case cases[] = {
+      {"the XDG folder, $HOME expanded", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", false, "Bilder"},
+      {"the XDG folder, absolute", "XDG_PICTURES_DIR=\"@HOME@/shots\"", false, "shots"},
+      {"no user-dirs file", nullptr, false, "Pictures"},
+      {"the XDG folder set to home turns it off", "XDG_PICTURES_DIR=\"$HOME/\"", false, "Pictures"},
+      {"an XDG folder that cannot be made", "XDG_PICTURES_DIR=\"$HOME/gone/Pictures\"", false, "Pictures"},
+      {"a relative XDG value is not a path", "XDG_PICTURES_DIR=\"Bilder\"", false, "Pictures"},
+      {"neither can be written", "XDG_PICTURES_DIR=\"$HOME/gone/Pictures\"", true, "."},
+      {"no user-dirs file, ~/Pictures a file", nullptr, true, "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir home, current;
+    if (c.userDirs != nullptr) {
+      fs::create_directories(home.File(".config"));
+      std::string line = c.userDirs;
+      if (const auto at = line.find("@HOME@"); at != std::string::npos) line.replace(at, 6, home.path());
+      std::ofstream(home.File(".config/user-dirs.dirs")) << "# written by xdg-user-dirs-update\n"
+                                                          << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                          << line << "\n";
+    }
+    if (c.picturesIsAFile) std::ofstream(home.File("Pictures")) << "not a folder";
+    const fs::path folder = hosts::ScreenshotFolder(home.path(), std::nullopt, current.path());
+    const fs::path expected = std::string(c.expected) == "." ? fs::path(current.path()) : fs::path(home.File(c.expected));
+    EXPECT_EQ(folder, expected);
+    if (folder != fs::path(current.path())) {
+      EXPECT_TRUE(fs::is_directory(folder));
+    }
+  }
+}
+
+TEST(ScreenshotFolder, ReadsUserDirsFromXdgConfigHomeAndWantsAHome) {
+  testing_support::TempDir home, config, current;
+  std::ofstream(config.File("user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+  EXPECT_EQ(hosts::ScreenshotFolder(home.path(), config.path(), current.path()), std::filesystem::path(home.File("Fotos")));
+  // Without a home there is nothing to expand and no ~/Pictures.
+  EXPECT_EQ(hosts::ScreenshotFolder(std::nullopt, config.path(), current.path()), std::filesystem::path(current.path()));
+  EXPECT_EQ(hosts::ScreenshotFolder(std::string("relative/home"), std::nullopt, current.path()),
+            std::filesystem::path(current.path()));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,8 +53,15 @@ class Child {
  public:
   Child(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, const std::string& dir,
         const std::string& err_path, int keep_fd = -1) {
+    // The extra variables replace inherited ones of the same name.
     std::vector<std::string> env_strings;
-    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+    const auto overridden = [&extra_env](const std::string& entry) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      return std::any_of(extra_env.begin(), extra_env.end(), [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!overridden(*e)) env_strings.emplace_back(*e);
+    }
     for (const std::string& e : extra_env) env_strings.push_back(e);
     std::vector<char*> env;
     for (std::string& e : env_strings) env.push_back(e.data());
@@ -199,10 +208,15 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::vector<std::string> DisplayEnv() const { return {"DISPLAY=" + display_name_}; }
 
-  // What the program runs with: the display, no sound device, and, in a
+  // What the program runs with: the display, no sound device, a home whose
+  // pictures folder is the test's folder (where PrtSc saves) and, in a
   // sanitizer build, the leaks of the system's libraries set aside.
   std::vector<std::string> ProgramEnv(std::vector<std::string> more = {}) const {
     more.push_back("DISPLAY=" + display_name_);
+    std::filesystem::create_directories(dir_.File("home/.config"));
+    std::ofstream(dir_.File("home/.config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"" << dir_.path() << "\"\n";
+    more.push_back("HOME=" + dir_.File("home"));
+    more.push_back("XDG_CONFIG_HOME=" + dir_.File("home/.config"));
     more.push_back("SDL_AUDIODRIVER=dummy");
     const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
     const char* lsan = std::getenv("LSAN_OPTIONS");
@@ -297,9 +311,11 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   ASSERT_TRUE(expected.landscape.Graphics());
 
   // The window's log of input and frames tells what happened when a step fails.
+  // Started in its home folder, so the screenshots found in the test's
+  // folder are there because it is the pictures folder.
   Child program({testing_support::OmbrithBinary(), "--ui", "window"},
                 ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}),
-                dir_.path(), dir_.File("ombrith.err"));
+                dir_.File("home"), dir_.File("ombrith.err"));
   const auto log = [&] { return testing_support::ReadFile(dir_.File("frames.log")); };
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);

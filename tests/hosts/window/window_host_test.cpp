@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "devices/speaker.h"
@@ -242,11 +243,23 @@ TEST_F(WindowHostTest, AltEnterTogglesFullScreenAndTheProgramNeverSeesIt) {
   EXPECT_EQ(SDL_GetWindowFlags(Host().Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
-// Runs the test in a folder of its own, as the current folder.
+// Runs the test in a folder of its own, as the current folder, with a home
+// that is not there: no pictures folder, so PrtSc saves in the current one.
 class InFolder {
  public:
-  InFolder() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
-  ~InFolder() { std::filesystem::current_path(old_); }
+  InFolder() : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    ::setenv("HOME", dir_.File("no-home").c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  ~InFolder() {
+    std::filesystem::current_path(old_);
+    ::unsetenv("HOME");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
   InFolder(const InFolder&) = delete;
   InFolder& operator=(const InFolder&) = delete;
   const testing_support::TempDir& Dir() const { return dir_; }
@@ -254,6 +267,7 @@ class InFolder {
  private:
   testing_support::TempDir dir_;
   std::filesystem::path old_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(WindowHostTest, PrintScreenSavesWhatTheWindowShowsAndTheProgramNeverSeesIt) {
