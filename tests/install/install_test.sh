@@ -52,6 +52,31 @@ reports=$(printf '%s\n' "$out" | grep -v -e '^$' -e 'Validation was successful\.
 [ "$status" -eq 0 ] && [ -z "$reports" ] && pass "appstreamcli validate reports nothing" ||
   fail "appstreamcli validate: $out"
 
+# The desktop entry's command, as a desktop runs it, opens the window: on an
+# X server of its own, with the staged bin/ first on the PATH.
+command=$(sed -n 's/^Exec=//p' "$root/share/applications/$app_id.desktop")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for i in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+display=:$(head -1 "$scratch/display")
+mkdir -p "$scratch/home"
+env PATH="$root/bin:$PATH" DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch/home" \
+  sh -c "exec $command" >/dev/null 2>"$scratch/desktop.err" &
+program=$!
+window=""
+for i in $(seq 1 300); do
+  window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Ombrith$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] && pass "the desktop entry's command ($command) opens the window" ||
+  fail "no window from the desktop entry's $command: $(cat "$scratch/desktop.err")"
+kill "$program" 2>/dev/null
+wait "$program" 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+
 # The manual page: rendered without a warning, and every option the help
 # lists is in it.
 page=$root/share/man/man6/ombrith.6
