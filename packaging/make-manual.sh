@@ -4,9 +4,9 @@
 # the hand-written page where it says @OPTIONS@ and @RENDER_OPTIONS@, so the
 # page lists exactly the options the built program takes.
 #
-#   make-manual.sh BINARY TEMPLATE VERSION OUT
+#   make-manual.sh BINARY TEMPLATE VERSION DATE OUT
 set -eu
-binary=$1 template=$2 version=$3 out=$4
+binary=$1 template=$2 version=$3 date=$4 out=$5
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -69,9 +69,9 @@ to_roff() {
 to_roff "$tmp/help" >"$tmp/options"
 to_roff "$tmp/render-help" >"$tmp/render-options"
 
-awk -v version="$version" -v options="$tmp/options" -v render_options="$tmp/render-options" '
+awk -v version="$version" -v date="$date" -v options="$tmp/options" -v render_options="$tmp/render-options" '
   $0 == "@OPTIONS@" { while ((getline line < options) > 0) print line; next }
   $0 == "@RENDER_OPTIONS@" { while ((getline line < render_options) > 0) print line; next }
-  { gsub(/@VERSION@/, version); print }
+  { gsub(/@VERSION@/, version); gsub(/@DATE@/, date); print }
 ' "$template" >"$tmp/page"
 mv "$tmp/page" "$out"

@@ -41,6 +41,11 @@ done
 
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
+latest=$(gzip -dc "$unpacked/usr/share/doc/ombrith/changelog.gz" | head -1)
+case $latest in
+  "ombrith ($version) "*) pass "the changelog's latest entry is $version" ;;
+  *) fail "the changelog's latest entry is not $version: $latest" ;;
+esac
 check_program_runs "$unpacked/usr/bin/ombrith" unpacked
 
 finish
