@@ -109,3 +109,38 @@ test('Save picture gives the screen as a 1600 x 1200 PNG', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test('the mouse moves the driver relatively, 640 units across the picture, and its buttons click', async () => {
+  const { page, problems } = await s.open(browser, url);
+  await s.nextFrame(page, 0);
+  await page.keyboard.press('Space');
+  await s.settle(page);
+  const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+  const cell = box.w / 80;  // 8 driver units
+  const x = box.x + box.w / 2, y = box.y + box.h / 2;
+  // Cell by cell, each move read by the program on its own, as a script's
+  // steps are.
+  const moveCells = async (from, to) => {
+    for (let i = 1; i <= Math.abs(to - from); i++) {
+      await page.mouse.move(x + (from + Math.sign(to - from) * i) * cell, y);
+      await new Promise((r) => setTimeout(r, 60));
+    }
+  };
+  await page.mouse.move(x, y);
+  await moveCells(0, 10);
+  await assertScreen(page, ' {MouseRight 10}', 'ten cells to the right');
+  await moveCells(10, 3);
+  await assertScreen(page, ' {MouseRight 10}{MouseLeft 7}', 'and seven back');
+  await page.mouse.click(x, y, { button: 'right' });
+  await page.mouse.click(x, y);
+  await assertScreen(page, ' {MouseRight 10}{MouseLeft 7}{RightClick}{Click}', 'a right and a left click');
+  assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).cursor), 'none', 'no pointer over the picture');
+  assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'no pointer lock unasked');
+
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  assert.deepEqual(problems, []);
+  await page.close();
+});

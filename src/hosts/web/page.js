@@ -108,10 +108,28 @@
 
   // The mouse moves the driver by relative motion, as in the window; a tap or
   // a click is a button press.
+  // Motion is the pointer's way from where it was last seen over the
+  // picture (moves the browser gathers into one event add up so); the move
+  // that brings it onto the picture was made beside it and counts for
+  // nothing. Under pointer lock the pointer stays put: its movement counts.
+  let lastX = null, lastY = null;
+  canvas.addEventListener('pointerleave', function () { lastX = lastY = null; });
   canvas.addEventListener('pointermove', function (e) {
     if (ended || e.pointerType !== 'mouse' || !Module.calledRun) return;
+    let dx = e.movementX, dy = e.movementY;
+    if (!document.pointerLockElement) {
+      if (lastX === null) {
+        lastX = e.clientX;
+        lastY = e.clientY;
+        return;
+      }
+      dx = e.clientX - lastX;
+      dy = e.clientY - lastY;
+      lastX = e.clientX;
+      lastY = e.clientY;
+    }
     const r = canvas.getBoundingClientRect();
-    Module._ombrith_motion(e.movementX, e.movementY, r.width, r.height);
+    Module._ombrith_motion(dx, dy, r.width, r.height);
     inputArrived();
   });
   function button(e, down) {

@@ -41,9 +41,13 @@ void ToRgba(const Picture& picture, std::vector<uint8_t>& rgba) {
   }
 }
 
-// Whole driver units of a movement; the fraction stays in carry.
+// Whole driver units of a movement; the fraction stays in carry. A carry
+// within a thousandth of a whole number is that number: the page's pointer
+// positions are single-precision fractions (12.7 pixels to a cell, say), and
+// a cell's worth of motion must move a cell.
 int TakeWhole(double& carry) {
-  const double whole = std::trunc(carry);
+  const double nearest = std::round(carry);
+  const double whole = std::abs(carry - nearest) < 1e-3 ? nearest : std::trunc(carry);
   carry -= whole;
   return static_cast<int>(whole);
 }
