@@ -6,6 +6,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
+#include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/console.h"
@@ -16,16 +17,16 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
 // The program after start-up and one Generate from seed 0 at this roughness.
 void SetUpLandscape(hosts::HeadlessHost& host, float roughness) {
   platform::AttachHost(&host);
-  platform::ResetMachine();
-  driver::LoadProgram();
+  driver::PowerOn();
   driver::PrepareForDrawing();
-  terrain::Roughness = roughness;
+  terrain::Terrain.Roughness = roughness;
   terrain::GenerateTerrain();
   terrain::ClampHeights();
 }
@@ -35,7 +36,7 @@ void BM_DrawLandscapeFresh(benchmark::State& state) {
   hosts::HeadlessHost host;
   SetUpLandscape(host, static_cast<float>(state.range(0)) / 2.0f);
   for (auto _ : state) {
-    display::ImageValid = false;
+    display::Display.ImageValid = false;
     display::DrawLandscape();
     benchmark::DoNotOptimize(platform::FrameMemory().bytes[32'000]);
   }

@@ -3,6 +3,7 @@
 // console), clamp.
 #include <benchmark/benchmark.h>
 
+#include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -11,24 +12,24 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
 void BM_Generate(benchmark::State& state) {
   hosts::HeadlessHost host;
   platform::AttachHost(&host);
-  platform::ResetMachine();
+  driver::PowerOn();
   platform::StartRunTime();
   platform::StartConsole();
-  terrain::ResetTerrainState();
-  terrain::Roughness = static_cast<float>(state.range(0)) / 2.0f;
+  terrain::Terrain.Roughness = static_cast<float>(state.range(0)) / 2.0f;
   platform::SetWindow(11, 6, 67, 17);
   for (auto _ : state) {
     platform::MoveCursor(1, 1);
     terrain::ClearHeightMap();
     terrain::GenerateTerrain();
     terrain::ClampHeights();
-    benchmark::DoNotOptimize(terrain::HeightMap[64][64]);
+    benchmark::DoNotOptimize(terrain::Terrain.HeightMap[64][64]);
   }
   state.counters["ns_per_point"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * terrain::PointsPerRun,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/speaker.h"
+#include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -24,10 +25,9 @@ class TextUiMachine {
  public:
   TextUiMachine() {
     platform::AttachHost(&host);
-    platform::ResetMachine();
+    driver::PowerOn();
     platform::StartRunTime();
     platform::StartConsole();
-    textui::ResetTextScreenState();
     textui::InitTextUi();
   }
   ~TextUiMachine() { platform::AttachHost(nullptr); }

@@ -10,6 +10,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
+#include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/png_file.h"
@@ -23,6 +24,7 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace app {
 namespace {
@@ -44,7 +46,7 @@ uint8_t EdgeModeOf(Edges edges) {
   return edges == Edges::None ? display::NoEdges : edges == Edges::Black ? display::BlackEdges : display::SmartEdges;
 }
 
-int16_t Height(uint32_t x, uint32_t z) { return terrain::HeightMap[x][z]; }
+int16_t Height(uint32_t x, uint32_t z) { return terrain::Terrain.HeightMap[x][z]; }
 
 uint16_t Sample(uint32_t x, uint32_t z) { return static_cast<uint16_t>((Height(x, z) + terrain::MaxHeight) * SampleStep); }
 
@@ -92,7 +94,7 @@ std::string HeightMapFile(const std::string& extension, const RenderOptions& opt
 
 int CountUnclamped() {
   int n = 0;
-  for (const auto& column : terrain::HeightMap) {
+  for (const auto& column : terrain::Terrain.HeightMap) {
     for (const int16_t h : column) n += h > terrain::MaxHeight || h < -terrain::MaxHeight;
   }
   return n;
@@ -100,14 +102,14 @@ int CountUnclamped() {
 
 std::string StatsJson(uint32_t seed_before, int clamped) {
   int low = terrain::MaxHeight, high = -terrain::MaxHeight, land = 0;
-  for (const auto& column : terrain::HeightMap) {
+  for (const auto& column : terrain::Terrain.HeightMap) {
     for (const int16_t h : column) {
       low = std::min<int>(low, h);
       high = std::max<int>(high, h);
       land += h > terrain::SeaLevel;
     }
   }
-  return "{\"seed_before\": \"" + Hex32(seed_before) + "\", \"seed_after\": \"" + Hex32(terrain::RandomSeed) +
+  return "{\"seed_before\": \"" + Hex32(seed_before) + "\", \"seed_after\": \"" + Hex32(terrain::Terrain.RandomSeed) +
          "\", \"min\": " + std::to_string(low) + ", \"max\": " + std::to_string(high) +
          ", \"clamped\": " + std::to_string(clamped) + ", \"land\": " + std::to_string(land) + "}\n";
 }
@@ -166,12 +168,11 @@ int RunRender(const RenderOptions& options) {
   // waits for input, so the host needs no script.
   hosts::HeadlessHost host;
   platform::AttachHost(&host);
-  platform::ResetMachine();
-  driver::LoadProgram();
+  driver::PowerOn();
   driver::PrepareForDrawing();
 
-  terrain::RandomSeed = options.seed;
-  terrain::Roughness = RoughnessOf(options.roughness);
+  terrain::Terrain.RandomSeed = options.seed;
+  terrain::Terrain.Roughness = RoughnessOf(options.roughness);
   int clamped = 0;
   if (options.generations > 0) {
     // Every Generate clears the map and draws the same number of values, so
@@ -187,12 +188,12 @@ int RunRender(const RenderOptions& options) {
     if (view == ViewChange::Flip) terrain::FlipHeightMap();
     else terrain::InvertHeightMap();
   }
-  display::EdgeMode = EdgeModeOf(options.edges);
+  display::Display.EdgeMode = EdgeModeOf(options.edges);
 
   bool written = true;
   if (options.out) {
     display::DrawLandscape();
-    written = Write(*options.out, EncodeFramePng(platform::FrameMemory().data(), display::Palette.data(), options.scale,
+    written = Write(*options.out, EncodeFramePng(platform::FrameMemory().data(), display::Display.Palette.data(), options.scale,
                                                  options.aspect, PngText(options)));
   }
   if (written && options.heightmap) written = Write(*options.heightmap, HeightMapFile(hosts::FileExtension(*options.heightmap), options));

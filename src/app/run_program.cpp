@@ -27,8 +27,7 @@ struct RunResult {
 // program afresh and runs it.
 RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machine) {
   platform::AttachHost(&host);
-  platform::ResetMachine(machine);
-  driver::LoadProgram();
+  driver::PowerOn(machine);
   RunResult result{0, false};
   try {
     result.status = driver::RunOmbrith();

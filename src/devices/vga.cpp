@@ -7,11 +7,8 @@
 
 namespace devices {
 
-platform::FarPointer VideoMemory{platform::GraphicsSegment, 0};
-std::array<uint16_t, 256> RowOffset{};
-
 void InitVga() {
-  for (std::size_t y = 0; y < RowOffset.size(); ++y) RowOffset[y] = static_cast<uint16_t>(y * 320);
+  for (std::size_t y = 0; y < Vga.RowOffset.size(); ++y) Vga.RowOffset[y] = static_cast<uint16_t>(y * 320);
 }
 
 void SetVideoMode(uint8_t mode) {
@@ -31,7 +28,7 @@ void LoadPalette(const uint8_t* table) {
 
 void DrawHLine(int16_t x, int16_t y, int16_t lastX, uint8_t colour) {
   int count = lastX - x + 1;
-  std::size_t start = static_cast<uint16_t>(RowOffset[static_cast<uint8_t>(y)] + x);
+  std::size_t start = static_cast<uint16_t>(Vga.RowOffset[static_cast<uint8_t>(y)] + x);
   platform::Segment64K& frame = platform::FrameMemory();
   // A run that passes the end of the segment goes on at its start, as a
   // string store with a 16-bit index does.

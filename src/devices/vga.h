@@ -5,19 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "devices/state.h"
 #include "platform/memory.h"
 
 namespace devices {
 
-// The frame, A000h:0000h, through which whole pictures are copied.
-extern platform::FarPointer VideoMemory;
-
-// RowOffset[y] = y * 320. Rows 0..199 are the frame's; the table runs on to
-// 255, so that any row a caller passes (taken modulo 256) finds an offset and
-// the write stays inside the frame's segment.
-extern std::array<uint16_t, 256> RowOffset;
-
-void InitVga();
+void InitVga();  // fills RowOffset
 
 void SetVideoMode(uint8_t mode);  // BIOS int 10h, AH = 0
 
@@ -26,7 +19,7 @@ void LoadPalette(const uint8_t* table);
 
 // No clipping: the caller keeps 0 <= x <= 319 and 0 <= y <= 199.
 inline void PutPixel(int16_t x, int16_t y, uint8_t colour) {
-  platform::FrameMemory()[static_cast<uint16_t>(RowOffset[static_cast<uint8_t>(y)] + x)] = colour;
+  platform::FrameMemory()[static_cast<uint16_t>(Vga.RowOffset[static_cast<uint8_t>(y)] + x)] = colour;
 }
 
 // Pixels x..lastX of row y, as one block fill. No clipping.

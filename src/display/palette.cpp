@@ -1,16 +1,15 @@
 #include "display/palette.h"
 
+#include "display/state.h"
+
 namespace display {
-
-std::array<uint8_t, 768> Palette{};
-
 namespace {
 
 void SetEntry(int n, int red, int green, int blue) {
   const auto i = static_cast<std::size_t>(n) * 3;
-  Palette[i] = static_cast<uint8_t>(red);
-  Palette[i + 1] = static_cast<uint8_t>(green);
-  Palette[i + 2] = static_cast<uint8_t>(blue);
+  Display.Palette[i] = static_cast<uint8_t>(red);
+  Display.Palette[i + 1] = static_cast<uint8_t>(green);
+  Display.Palette[i + 2] = static_cast<uint8_t>(blue);
 }
 
 }  // namespace
@@ -27,7 +26,5 @@ void BuildPalette() {
   for (int n = 96; n <= 127; ++n) SetEntry(n, 151 - n, 48, 127 - n);      // tan down to shore green
   for (int n = 128; n <= 255; ++n) SetEntry(n, 0, 0, 0);  // under-water fills and deep skirts
 }
-
-void ResetPaletteState() { Palette.fill(0); }
 
 }  // namespace display

@@ -7,12 +7,7 @@
 
 namespace display {
 
-// 256 entries of red, green, blue, each 0..63; entry n at byte 3n.
-extern std::array<uint8_t, 768> Palette;
-
+// Fills Display.Palette (display/state.h).
 void BuildPalette();
-
-// All entries black, as the table is before BuildPalette runs.
-void ResetPaletteState();
 
 }  // namespace display

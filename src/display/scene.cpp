@@ -3,16 +3,13 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/segment.h"
+#include "display/state.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "terrain/height_map.h"
+#include "terrain/state.h"
 
 namespace display {
-
-uint8_t EdgeMode = SmartEdges;
-uint8_t* ImageBuffer = nullptr;
-bool ImageValid = false;
-
 namespace {
 
 constexpr int16_t LastColumn = 319;
@@ -31,18 +28,18 @@ void DrawSky() {
 }
 
 uint8_t EdgeColour(int x, int z, int16_t left_height) {
-  switch (EdgeMode) {
+  switch (Display.EdgeMode) {
     case BlackEdges:
       return 0;
     case SmartEdges: {
       // A ridge is outlined where the ground just behind it lies lower, and
       // along the whole far edge, where nothing lies behind.
       if (z == 0) return 0;
-      const int16_t behind = terrain::HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z - 1)];
-      return behind < left_height ? 0 : FillColor;
+      const int16_t behind = terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z - 1)];
+      return behind < left_height ? 0 : Display.FillColor;
     }
     default:
-      return FillColor;
+      return Display.FillColor;
   }
 }
 
@@ -52,15 +49,15 @@ void DrawTerrain() {
   for (int z = 0; z < DepthLines; ++z) {
     const auto sea_row = static_cast<int16_t>(SeaRow + z);
     for (int x = 0; x < SegmentsPerLine; ++x) {
-      const int16_t b = terrain::HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
-      const int16_t c = terrain::HeightMap[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(z)];
+      const int16_t b = terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
+      const int16_t c = terrain::Terrain.HeightMap[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(z)];
       const auto left = static_cast<int16_t>(ColumnsPerPoint * x);
       const auto right = static_cast<int16_t>(left + ColumnsPerPoint);
       if (b <= terrain::SeaLevel && c <= terrain::SeaLevel) {
         // Flat at sea level, shaded by the depth of the left end alone.
         DrawSegment(left, sea_row, right, sea_row, static_cast<uint8_t>(32 - b / 2), Plain);
       } else {
-        FillColor = static_cast<uint8_t>(127 - b);
+        Display.FillColor = static_cast<uint8_t>(127 - b);
         const uint8_t edge = EdgeColour(x, z, b);
         DrawSegment(left, static_cast<int16_t>(sea_row - b), right, static_cast<int16_t>(sea_row - c), edge, Ridge);
       }
@@ -73,21 +70,15 @@ void DrawTerrain() {
 void DrawLandscape() {
   devices::SetVideoMode(platform::GraphicsMode);
   // The mode set has put the adapter's own colours back.
-  devices::LoadPalette(Palette.data());
-  if (ImageValid) {
-    platform::CopyToSegment(devices::VideoMemory, ImageBuffer, ImageBytes);
+  devices::LoadPalette(Display.Palette.data());
+  if (Display.ImageValid) {
+    platform::CopyToSegment(devices::Vga.VideoMemory, Display.ImageBuffer, ImageBytes);
     return;
   }
   DrawSky();
   DrawTerrain();
-  platform::CopyFromSegment(ImageBuffer, devices::VideoMemory, ImageBytes);
-  ImageValid = true;
-}
-
-void ResetSceneState() {
-  EdgeMode = SmartEdges;
-  ImageBuffer = nullptr;
-  ImageValid = false;
+  platform::CopyFromSegment(Display.ImageBuffer, devices::Vga.VideoMemory, ImageBytes);
+  Display.ImageValid = true;
 }
 
 }  // namespace display

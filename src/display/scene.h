@@ -10,16 +10,10 @@ inline constexpr uint8_t NoEdges = 0;
 inline constexpr uint8_t BlackEdges = 1;
 inline constexpr uint8_t SmartEdges = 2;
 
-extern uint8_t EdgeMode;      // 2 at start
-extern uint8_t* ImageBuffer;  // 64,000 bytes laid out like the frame; obtained at start-up
-extern bool ImageValid;       // the buffer holds the current landscape's picture
-
 inline constexpr uint32_t ImageBytes = 64'000;
 
 // Switches to mode 13h, loads Palette, and draws the landscape, or copies
-// the cached picture back while ImageValid holds.
+// the cached picture back while ImageValid holds (display/state.h).
 void DrawLandscape();
-
-void ResetSceneState();
 
 }  // namespace display

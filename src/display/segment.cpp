@@ -1,14 +1,12 @@
 #include "display/segment.h"
 
 #include "devices/vga.h"
+#include "display/state.h"
 #include "platform/memory.h"
-#include "terrain/generator.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace display {
-
-uint8_t FillColor = 0;
-
 namespace {
 
 constexpr int16_t VisibleColumns = 320;
@@ -20,16 +18,10 @@ constexpr std::ptrdiff_t RowBytes = platform::FrameWidth;
 // PutPixel's own addressing, with the frame looked up once for a whole
 // segment rather than once for every pixel of the innermost loop.
 inline void Plot(uint8_t* frame, int16_t x, int16_t y, uint8_t colour) {
-  frame[static_cast<uint16_t>(devices::RowOffset[static_cast<uint8_t>(y)] + x)] = colour;
+  frame[static_cast<uint16_t>(devices::Vga.RowOffset[static_cast<uint8_t>(y)] + x)] = colour;
 }
 
 inline bool Visible(int16_t x, int16_t y) { return x < VisibleColumns && y < VisibleRows; }
-
-// The frame never moves; looking it up once saves a call for every segment.
-uint8_t* Frame() {
-  static uint8_t* const frame = platform::FrameMemory().data();
-  return frame;
-}
 
 // The skirt below a visible ridge point (x, y): the walk of a Skirt segment
 // from (x, y + 1) to (x, y + depth). For a depth of 1 or more and a point on
@@ -41,7 +33,7 @@ template <int Depth>
 inline void HangSkirt(uint8_t* frame, int16_t x, int16_t y, int depth, uint8_t fill) {
   if constexpr (Depth > 0) depth = Depth;
   if (depth >= 1 && x >= 0 && y >= 0) {
-    uint8_t* p = frame + devices::RowOffset[static_cast<uint8_t>(y + 1)] + x;
+    uint8_t* p = frame + devices::Vga.RowOffset[static_cast<uint8_t>(y + 1)] + x;
     if (y + depth <= LastDrawnRow) {
       for (int i = 0; i < depth; ++i) p[i * RowBytes] = static_cast<uint8_t>(fill + i);
     } else {
@@ -58,8 +50,8 @@ inline void HangSkirt(uint8_t* frame, int16_t x, int16_t y, int depth, uint8_t f
 // the depth cannot change while a segment is drawn: they are read once.
 template <SegmentMode Mode, int Depth = 0>
 void WalkSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int depth = 0) {
-  uint8_t* const frame = Frame();
-  const uint8_t fill = FillColor;
+  uint8_t* const frame = platform::FrameMemory().data();
+  const uint8_t fill = Display.FillColor;
 
   int dx = x2 - x1;
   int dy = y2 - y1;
@@ -110,7 +102,7 @@ void WalkSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
 }
 
 void WalkRidge(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
-  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Roughness)));
+  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
   switch (depth) {
     case 3:  // smooth
       WalkSegment<Ridge, 3>(x1, y1, x2, y2, colour);
@@ -128,8 +120,6 @@ void WalkRidge(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
 }
 
 }  // namespace
-
-void ResetSegmentState() { FillColor = 0; }
 
 void DrawSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode) {
   switch (mode) {

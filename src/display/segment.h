@@ -9,14 +9,9 @@ namespace display {
 enum SegmentMode : uint8_t {
   Plain = 0,  // every point in the colour
   Ridge = 1,  // every point in the colour, with a skirt below
-  Skirt = 2,  // point i in FillColor + i
+  Skirt = 2,  // point i in FillColor + i (display/state.h)
 };
 
-// The base palette index of the land segment being drawn.
-extern uint8_t FillColor;
-
 void DrawSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode);
-
-void ResetSegmentState();
 
 }  // namespace display

@@ -85,7 +85,7 @@ textui::ShortString<255> SplashText() {
   text.Append("\\\\");
   text.Append(SplashCreditSecond);
   text.Append("\\\\");
-  text.Append(CoprocessorBanner[platform::CoprocessorKind].view());
+  text.Append(CoprocessorBanner[platform::CoprocessorKind()].view());
   text.Append('\\');
   return text;
 }

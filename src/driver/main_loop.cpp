@@ -5,8 +5,9 @@
 #include "devices/speaker.h"
 #include "devices/vga.h"
 #include "display/scene.h"
+#include "display/state.h"
 #include "driver/option_commands.h"
-#include "driver/startup.h"
+#include "driver/state.h"
 #include "platform/bios.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
@@ -18,9 +19,6 @@
 #include "textui/text_screen.h"
 
 namespace driver {
-
-uint8_t MenuChoice = 1;
-bool QuitRequested = false;
 
 namespace {
 
@@ -61,7 +59,7 @@ void Generate() {
   terrain::GenerateTerrain();
   platform::SetWindow(1, 1, platform::TextColumns, platform::TextRows);
   terrain::ClampHeights();
-  display::ImageValid = false;
+  display::Display.ImageValid = false;
   devices::SpeakerSweep(180, 100, 1);
 }
 
@@ -82,40 +80,35 @@ void Randomize() {
 }
 
 void RunMainLoop() {
-  MenuChoice = CommandGenerate;
-  QuitRequested = false;
+  Program.MenuChoice = CommandGenerate;
+  Program.QuitRequested = false;
   do {
-    if (MenuChoice == textui::InputNone) MenuChoice = CommandQuit;
+    if (Program.MenuChoice == textui::InputNone) Program.MenuChoice = CommandQuit;
     textui::SetBoxColors(1, 15, 0);
     textui::SetHighlightColors(14, 5);
-    MenuChoice = textui::MenuBar(1, MenuChoice, MainMenu);
+    Program.MenuChoice = textui::MenuBar(1, Program.MenuChoice, Program.MainMenu);
     textui::SetBoxColors(15, 1, 0);
-    switch (MenuChoice) {
+    switch (Program.MenuChoice) {
       case CommandGenerate: WithScreenSaved(Generate); break;
       case CommandDisplay: WithScreenSaved(Display); break;
       case CommandRandomize: WithScreenSaved(Randomize); break;
       case CommandView:
         WithScreenSaved([] {
           ChooseView();
-          display::ImageValid = false;
+          display::Display.ImageValid = false;
         });
         break;
       case CommandEdge:
         WithScreenSaved([] {
           ChooseEdges();
-          display::ImageValid = false;
+          display::Display.ImageValid = false;
         });
         break;
       case CommandSettings: WithScreenSaved(ChooseRoughness); break;
-      case CommandQuit: QuitRequested = true; break;
+      case CommandQuit: Program.QuitRequested = true; break;
       default: break;  // Esc on the menu bar, or nothing the bar can return
     }
-  } while (!QuitRequested);
-}
-
-void ResetMainLoopState() {
-  MenuChoice = CommandGenerate;
-  QuitRequested = false;
+  } while (!Program.QuitRequested);
 }
 
 }  // namespace driver

@@ -7,10 +7,6 @@
 
 namespace driver {
 
-// The item the menu bar returned last and highlights next; 255 after Esc.
-extern uint8_t MenuChoice;
-extern bool QuitRequested;
-
 // The progress display of Generate: a box whose 13 empty lines hold a window
 // of 57 x 12 cells, of which the first 665 take the generator's marks.
 inline constexpr platform::ConsoleWindow ProgressWindow{11, 6, 67, 17};
@@ -22,7 +18,5 @@ void RunMainLoop();
 void Generate();
 void Display();
 void Randomize();
-
-void ResetMainLoopState();
 
 }  // namespace driver

@@ -3,10 +3,11 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "display/scene.h"
+#include "display/state.h"
 #include "platform/console.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
+#include "terrain/state.h"
 #include "textui/input_codes.h"
 #include "textui/message_box.h"
 #include "textui/popup_list.h"
@@ -14,7 +15,7 @@
 
 namespace driver {
 
-const std::array<float, 4> RoughnessTable = {0.0f, 0.5f, 1.0f, 2.0f};
+const std::array<float, 4> RoughnessTable = {0.0f, 0.5f, terrain::NormalRoughness, 2.0f};
 
 namespace {
 
@@ -42,14 +43,14 @@ void ShowAtCursor(std::string_view text) {
 
 void ChooseEdges() {
   textui::ChoiceList EdgeChoices = MakeChoices({"############", "No Edges", "Black Edges", "Smart Edges", ""});
-  const uint8_t result = OpenUnderMenuItem(static_cast<int16_t>(display::EdgeMode + 1), EdgeChoices);
-  if (result >= 1 && result <= 3) display::EdgeMode = static_cast<uint8_t>(result - 1);
+  const uint8_t result = OpenUnderMenuItem(static_cast<int16_t>(display::Display.EdgeMode + 1), EdgeChoices);
+  if (result >= 1 && result <= 3) display::Display.EdgeMode = static_cast<uint8_t>(result - 1);
 }
 
 void ChooseRoughness() {
   textui::ChoiceList RoughnessChoices = MakeChoices({"######", "Smooth", "Normal", "Rough", ""});
   const uint8_t result = OpenUnderMenuItem(2, RoughnessChoices);
-  if (result >= 1 && result <= 3) terrain::Roughness = RoughnessTable[result];
+  if (result >= 1 && result <= 3) terrain::Terrain.Roughness = RoughnessTable[result];
 }
 
 void ChooseView() {

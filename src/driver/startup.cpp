@@ -1,24 +1,22 @@
 #include "driver/startup.h"
 
+#include "devices/state.h"
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
-#include "display/segment.h"
+#include "display/state.h"
 #include "driver/interactive_run.h"
-#include "driver/main_loop.h"
+#include "driver/state.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
-#include "textui/mouse_input.h"
-#include "textui/popup_list.h"
+#include "terrain/state.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace driver {
-
-std::array<textui::MenuItemText, 8> MainMenu{};
-
 namespace {
 
 constexpr uint32_t ImageBufferBytes = display::ImageBytes;
@@ -40,7 +38,7 @@ void StartLayers() {
 
 void PrepareForDrawing() {
   StartLayers();
-  display::ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
+  display::Display.ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
   display::BuildPalette();
 }
 
@@ -56,11 +54,11 @@ int RunOmbrith() {
   devices::SetVideoMode(platform::TextMode);
 
   if (platform::LargestFreeBlock() < ImageBufferBytes) return StartupFailure("Not enough memory for OMBRITH.");
-  display::ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
+  display::Display.ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
 
-  MainMenu = {"Generate ", "Display ", "Randomize ", "View ", "Edge ", "Settings ", "Quit ", ""};
-  display::EdgeMode = display::SmartEdges;
-  terrain::Roughness = 1.0f;
+  Program.MainMenu = {"Generate ", "Display ", "Randomize ", "View ", "Edge ", "Settings ", "Quit ", ""};
+  display::Display.EdgeMode = display::SmartEdges;
+  terrain::Terrain.Roughness = terrain::NormalRoughness;
   terrain::ClearHeightMap();
 
   RunInteractive();
@@ -69,16 +67,13 @@ int RunOmbrith() {
   return platform::ExitOk;
 }
 
-void LoadProgram() {
-  terrain::ResetTerrainState();
-  display::ResetSceneState();
-  display::ResetPaletteState();
-  display::ResetSegmentState();
-  textui::ResetTextScreenState();
-  textui::ResetMouseInputState();
-  textui::ResetPopupListState();
-  ResetMainLoopState();
-  MainMenu = {};
+void PowerOn(const platform::MachineSettings& settings) {
+  platform::ResetMachine(settings);
+  devices::Vga = devices::VgaState{};
+  terrain::Terrain = terrain::TerrainState{};
+  display::Display = display::DisplayState{};
+  textui::TextUi = textui::TextUiState{};
+  Program = ProgramState{};
 }
 
 }  // namespace driver

@@ -2,15 +2,10 @@
 // the program's defaults, the interactive run, and the way back to DOS.
 #pragma once
 
-#include <array>
-
 #include "platform/exit_status.h"
-#include "textui/menu_bar.h"
+#include "platform/machine.h"
 
 namespace driver {
-
-// The seven commands of the menu bar and the empty slot that ends them.
-extern std::array<textui::MenuItemText, 8> MainMenu;
 
 // Runs the program on the machine as it stands and returns its exit status
 // (platform::ExitOk, or platform::ExitStartupFailed).
@@ -25,8 +20,11 @@ void StartLayers();
 // itself: the layers up, the picture buffer obtained, the palette built.
 void PrepareForDrawing();
 
-// Gives every module the state it has when the program is loaded: what a
-// fresh start of the program finds. Called before each run in one process.
-void LoadProgram();
+// Powers this thread's machine on with these settings and loads the program
+// afresh: every layer's state record as its definition gives it, what a
+// fresh start of the program finds. Attach the thread's host first (the
+// power-on sets the video mode, which the host sees). Called before each run
+// in one process, and by each thread that runs a program of its own.
+void PowerOn(const platform::MachineSettings& settings = {});
 
 }  // namespace driver

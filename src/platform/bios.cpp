@@ -2,13 +2,11 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/machine_state.h"
 #include "platform/memory.h"
 
 namespace platform {
 namespace {
-
-CursorState cursor{0, 0, NormalCursorShape};
-DacTable dac{};
 
 // The colours a VGA loads on a mode set: the sixteen text colours, sixteen
 // greys, then three blocks of 72 (bright, medium and dark) that each run 24
@@ -85,8 +83,8 @@ void SetMode(uint8_t request) {
       FrameMemory().bytes.fill(0);
     }
   }
-  dac = default_dac;
-  cursor = CursorState{0, 0, NormalCursorShape};
+  Pc.video = VideoState{};
+  Pc.video.dac = default_dac;
   BiosData()[BiosVideoModeOffset] = mode;
   CurrentHost().VideoModeSet(mode);
 }
@@ -99,22 +97,22 @@ void Int10(Registers& r) {
       SetMode(r.al());
       break;
     case 0x01:
-      cursor.shape = r.cx;
+      Pc.video.cursor.shape = r.cx;
       break;
     case 0x02:
-      cursor.row = r.dh();
-      cursor.column = r.dl();
+      Pc.video.cursor.row = r.dh();
+      Pc.video.cursor.column = r.dl();
       break;
     case 0x03:
-      r.cx = cursor.shape;
-      r.dx = Word(cursor.row, cursor.column);
+      r.cx = Pc.video.cursor.shape;
+      r.dx = Word(Pc.video.cursor.row, Pc.video.cursor.column);
       break;
     case 0x10:
       if (r.al() == 0x12 && r.esdx != nullptr) {
         for (uint16_t i = 0; i < r.cx; ++i) {
           const auto reg = static_cast<std::size_t>((r.bx + i) & 0xFF);
           for (std::size_t k = 0; k < 3; ++k) {
-            dac[reg * 3 + k] = r.esdx[static_cast<std::size_t>(i) * 3 + k] & 0x3F;
+            Pc.video.dac[reg * 3 + k] = r.esdx[static_cast<std::size_t>(i) * 3 + k] & 0x3F;
           }
         }
       }
@@ -133,16 +131,16 @@ void Int21(Registers& r) {
 
 uint8_t VideoMode() { return BiosData()[BiosVideoModeOffset]; }
 
-const CursorState& Cursor() { return cursor; }
+const CursorState& Cursor() { return Pc.video.cursor; }
 
 void SetCursorPosition(uint8_t column, uint8_t row) {
-  cursor.column = column;
-  cursor.row = row;
+  Pc.video.cursor.column = column;
+  Pc.video.cursor.row = row;
 }
 
-bool CursorVisible() { return (cursor.shape & CursorHiddenBit) == 0; }
+bool CursorVisible() { return (Pc.video.cursor.shape & CursorHiddenBit) == 0; }
 
-const DacTable& Dac() { return dac; }
+const DacTable& Dac() { return Pc.video.dac; }
 const DacTable& DefaultDac() { return default_dac; }
 
 void ResetVideo() {

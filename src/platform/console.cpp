@@ -3,16 +3,12 @@
 #include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/machine_state.h"
 #include "platform/memory.h"
 #include "platform/timing.h"
 
 namespace platform {
 namespace {
-
-ConsoleWindow window{1, 1, TextColumns, TextRows};
-uint8_t attribute = 0x07;
-bool scan_pending = false;
-uint8_t pending_scan = 0;
 
 uint16_t CellOffset(int column, int row) {  // 1-based screen position
   return static_cast<uint16_t>(((row - 1) * TextColumns + (column - 1)) * 2);
@@ -22,7 +18,7 @@ void PutCell(int column, int row, uint8_t character) {
   Segment64K& text = TextMemory();
   const uint16_t offset = CellOffset(column, row);
   text[offset] = character;
-  text[static_cast<uint16_t>(offset + 1)] = attribute;
+  text[static_cast<uint16_t>(offset + 1)] = Pc.console.attribute;
 }
 
 int ScreenColumn() { return Cursor().column + 1; }
@@ -34,78 +30,75 @@ void PlaceCursor(int column, int row) {
 
 void ScrollWindowUp() {
   Segment64K& text = TextMemory();
-  for (int row = window.y1; row < window.y2; ++row) {
-    for (int column = window.x1; column <= window.x2; ++column) {
+  for (int row = Pc.console.window.y1; row < Pc.console.window.y2; ++row) {
+    for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column) {
       const uint16_t to = CellOffset(column, row);
       const uint16_t from = CellOffset(column, row + 1);
       text[to] = text[from];
       text[static_cast<uint16_t>(to + 1)] = text[static_cast<uint16_t>(from + 1)];
     }
   }
-  for (int column = window.x1; column <= window.x2; ++column) PutCell(column, window.y2, ' ');
+  for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column) PutCell(column, Pc.console.window.y2, ' ');
 }
 
 // Moves to the start of the next row of the window, scrolling at its bottom.
 void NewLine() {
   int row = ScreenRow() + 1;
-  if (row > window.y2) {
+  if (row > Pc.console.window.y2) {
     ScrollWindowUp();
-    row = window.y2;
+    row = Pc.console.window.y2;
   }
-  PlaceCursor(window.x1, row);
+  PlaceCursor(Pc.console.window.x1, row);
 }
 
 }  // namespace
 
 void StartConsole() {
-  window = ConsoleWindow{1, 1, TextColumns, TextRows};
-  attribute = 0x07;
-  scan_pending = false;
-  pending_scan = 0;
+  Pc.console = ConsoleState{};
 }
 
 void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > TextColumns || y2 > TextRows) return;
-  window = ConsoleWindow{x1, y1, x2, y2};
+  Pc.console.window = ConsoleWindow{x1, y1, x2, y2};
   PlaceCursor(x1, y1);
 }
 
-ConsoleWindow CurrentWindow() { return window; }
+ConsoleWindow CurrentWindow() { return Pc.console.window; }
 
 void ClearWindow() {
-  for (int row = window.y1; row <= window.y2; ++row) {
-    for (int column = window.x1; column <= window.x2; ++column) PutCell(column, row, ' ');
+  for (int row = Pc.console.window.y1; row <= Pc.console.window.y2; ++row) {
+    for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column) PutCell(column, row, ' ');
   }
-  PlaceCursor(window.x1, window.y1);
+  PlaceCursor(Pc.console.window.x1, Pc.console.window.y1);
 }
 
 void MoveCursor(uint8_t x, uint8_t y) {
-  const int column = window.x1 + x - 1;
-  const int row = window.y1 + y - 1;
-  if (x < 1 || y < 1 || column > window.x2 || row > window.y2) return;
+  const int column = Pc.console.window.x1 + x - 1;
+  const int row = Pc.console.window.y1 + y - 1;
+  if (x < 1 || y < 1 || column > Pc.console.window.x2 || row > Pc.console.window.y2) return;
   PlaceCursor(column, row);
 }
 
 // The BIOS cursor may have been moved by a mode set to outside the window;
 // the console then reads positions as they fall, as the console of the time did.
-uint8_t CursorColumn() { return static_cast<uint8_t>(ScreenColumn() - window.x1 + 1); }
-uint8_t CursorRow() { return static_cast<uint8_t>(ScreenRow() - window.y1 + 1); }
+uint8_t CursorColumn() { return static_cast<uint8_t>(ScreenColumn() - Pc.console.window.x1 + 1); }
+uint8_t CursorRow() { return static_cast<uint8_t>(ScreenRow() - Pc.console.window.y1 + 1); }
 
 void SetTextColor(uint8_t color) {
-  attribute = static_cast<uint8_t>((attribute & 0x70) | (color & 0x0F) | ((color & 0xF0) != 0 ? 0x80 : 0));
+  Pc.console.attribute = static_cast<uint8_t>((Pc.console.attribute & 0x70) | (color & 0x0F) | ((color & 0xF0) != 0 ? 0x80 : 0));
 }
 
 void SetBackColor(uint8_t color) {
-  attribute = static_cast<uint8_t>((attribute & 0x8F) | ((color & 0x07) << 4));
+  Pc.console.attribute = static_cast<uint8_t>((Pc.console.attribute & 0x8F) | ((color & 0x07) << 4));
 }
 
-uint8_t TextAttribute() { return attribute; }
+uint8_t TextAttribute() { return Pc.console.attribute; }
 
 void WriteChar(uint8_t character) {
   const int column = ScreenColumn();
   const int row = ScreenRow();
   PutCell(column, row, character);
-  if (column + 1 > window.x2) {
+  if (column + 1 > Pc.console.window.x2) {
     NewLine();
   } else {
     PlaceCursor(column + 1, row);
@@ -123,19 +116,19 @@ void WriteLine(std::string_view text) {
 
 bool KeyPressed() {
   CurrentHost().Poll(PollKind::KeyTest);
-  return scan_pending || KeyBuffered();
+  return Pc.console.scanPending || KeyBuffered();
 }
 
 uint8_t ReadKey() {
-  if (scan_pending) {
-    scan_pending = false;
-    return pending_scan;
+  if (Pc.console.scanPending) {
+    Pc.console.scanPending = false;
+    return Pc.console.pendingScan;
   }
   for (;;) {
     if (const auto key = PopKey()) {
       if (key->character == 0) {
-        scan_pending = true;
-        pending_scan = key->scan;
+        Pc.console.scanPending = true;
+        Pc.console.pendingScan = key->scan;
       }
       return key->character;
     }

@@ -11,8 +11,10 @@ class QuietHost final : public Host {
   void Poll(PollKind) override {}
 };
 
+// The quiet host keeps nothing, so every thread may share it.
 QuietHost quiet_host;
-Host* current_host = &quiet_host;
+// Each thread runs its own machine, presented by its own host.
+thread_local constinit Host* current_host = &quiet_host;
 
 }  // namespace
 

@@ -52,8 +52,10 @@ class Host {
   virtual void ProgramEnded(int /*status*/) {}
 };
 
-// The host the program talks to. Until one is attached a quiet host stands in,
-// which delivers no input and keeps no time.
+// The host the program on this thread talks to. Until one is attached a quiet
+// host stands in, which delivers no input and keeps no time. A host is called
+// on the thread that attached it, the thread whose machine it presents, and
+// only there: a thread of its own (an audio callback) sees another machine.
 Host& CurrentHost();
 void AttachHost(Host* host);
 

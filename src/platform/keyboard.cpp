@@ -1,37 +1,36 @@
 #include "platform/keyboard.h"
 
-#include <array>
+#include "platform/machine_state.h"
 
 namespace platform {
 namespace {
 
-// A ring of 16 slots, one always free, as the BIOS keeps it.
-std::array<KeyStroke, KeyBufferCapacity + 1> ring{};
-int head = 0;
-int tail = 0;
-
-int Next(int index) { return (index + 1) % static_cast<int>(ring.size()); }
+int Next(int index) { return (index + 1) % static_cast<int>(Pc.keyboard.ring.size()); }
 
 }  // namespace
 
 bool PushKey(KeyStroke key) {
-  if (Next(tail) == head) return false;
-  ring[static_cast<std::size_t>(tail)] = key;
-  tail = Next(tail);
+  KeyboardBuffer& k = Pc.keyboard;
+  if (Next(k.tail) == k.head) return false;
+  k.ring[static_cast<std::size_t>(k.tail)] = key;
+  k.tail = Next(k.tail);
   return true;
 }
 
-bool KeyBuffered() { return head != tail; }
+bool KeyBuffered() { return Pc.keyboard.head != Pc.keyboard.tail; }
 
 std::optional<KeyStroke> PopKey() {
-  if (head == tail) return std::nullopt;
-  const KeyStroke key = ring[static_cast<std::size_t>(head)];
-  head = Next(head);
+  KeyboardBuffer& k = Pc.keyboard;
+  if (k.head == k.tail) return std::nullopt;
+  const KeyStroke key = k.ring[static_cast<std::size_t>(k.head)];
+  k.head = Next(k.head);
   return key;
 }
 
-int KeysBuffered() { return (tail - head + static_cast<int>(ring.size())) % static_cast<int>(ring.size()); }
-
-void ResetKeyboard() { head = tail = 0; }
+int KeysBuffered() {
+  const KeyboardBuffer& k = Pc.keyboard;
+  const auto slots = static_cast<int>(k.ring.size());
+  return (k.tail - k.head + slots) % slots;
+}
 
 }  // namespace platform

@@ -22,6 +22,4 @@ bool KeyBuffered();
 std::optional<KeyStroke> PopKey();
 int KeysBuffered();
 
-void ResetKeyboard();
-
 }  // namespace platform

@@ -1,27 +1,18 @@
 #include "platform/machine.h"
 
 #include "platform/bios.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/ports.h"
-#include "platform/timing.h"
+#include "platform/machine_state.h"
 
 namespace platform {
-namespace {
 
-MachineSettings settings;
+thread_local constinit MachineState Pc;
 
-}  // namespace
-
-const MachineSettings& Machine() { return settings; }
+const MachineSettings& Machine() { return Pc.settings; }
 
 void ResetMachine(const MachineSettings& new_settings) {
-  settings = new_settings;
-  ResetTime();
+  Pc = MachineState{};
+  Pc.settings = new_settings;
   ResetVideo();
-  ResetKeyboard();
-  ResetMouseDriver();
-  ResetPorts();
 }
 
 }  // namespace platform

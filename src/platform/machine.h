@@ -29,8 +29,9 @@ struct MachineSettings {
 
 const MachineSettings& Machine();
 
-// Powers the machine on with these settings: memory cleared, text mode 3,
-// empty keyboard buffer, mouse at rest, emulated time zero. The host stays.
+// Powers the machine on with these settings: every part of it as its record
+// says (platform/machine_state.h), memory cleared, then text mode 3 set. The
+// machine is this thread's; so is the host, which stays attached.
 void ResetMachine(const MachineSettings& settings = {});
 
 }  // namespace platform

@@ -4,27 +4,17 @@
 #include <cstring>
 
 namespace platform {
-namespace {
 
-Segment64K text_memory;
-Segment64K frame_memory;
-Segment64K bios_data;
-Segment64K open_bus;
-
-}  // namespace
-
-Segment64K& TextMemory() { return text_memory; }
-Segment64K& FrameMemory() { return frame_memory; }
-Segment64K& BiosData() { return bios_data; }
+thread_local constinit MachineMemory Memory;
 
 Segment64K& SegmentAt(uint16_t segment) {
   switch (segment) {
-    case TextSegment: return text_memory;
-    case GraphicsSegment: return frame_memory;
-    case BiosDataSegment: return bios_data;
+    case TextSegment: return Memory.text;
+    case GraphicsSegment: return Memory.frame;
+    case BiosDataSegment: return Memory.biosData;
     default:
-      open_bus.bytes.fill(0xFF);
-      return open_bus;
+      Memory.openBus.bytes.fill(0xFF);
+      return Memory.openBus;
   }
 }
 
@@ -54,10 +44,6 @@ void CopyFromSegment(uint8_t* destination, FarPointer source, std::size_t count)
   }
 }
 
-void ClearMachineMemory() {
-  text_memory.bytes.fill(0);
-  frame_memory.bytes.fill(0);
-  bios_data.bytes.fill(0);
-}
+void ClearMachineMemory() { Memory = MachineMemory{}; }
 
 }  // namespace platform

@@ -34,10 +34,21 @@ inline constexpr int FrameWidth = 320;
 inline constexpr int FrameHeight = 200;
 inline constexpr std::size_t FrameBytes = FrameWidth * FrameHeight;
 
+// The memory of the PC that runs on this thread: every thread that runs a
+// program has a machine of its own. All zero at power-on, so it takes no
+// room in the executable.
+struct MachineMemory {
+  Segment64K text;      // B800h
+  Segment64K frame;     // A000h
+  Segment64K biosData;  // 0040h
+  Segment64K openBus;   // what an unmapped segment reads
+};
+extern thread_local constinit MachineMemory Memory;
+
 // The colour text screen (B800h) and the mode-13h frame (A000h).
-Segment64K& TextMemory();
-Segment64K& FrameMemory();
-Segment64K& BiosData();
+inline Segment64K& TextMemory() { return Memory.text; }
+inline Segment64K& FrameMemory() { return Memory.frame; }
+inline Segment64K& BiosData() { return Memory.biosData; }
 
 // The segment at a real-mode segment address. Segments the machine does not
 // map read as FFh and swallow writes, as open bus would.

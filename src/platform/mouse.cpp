@@ -3,12 +3,11 @@
 #include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/machine_state.h"
 #include "platform/mouse.h"
 
 namespace platform {
 namespace {
-
-MouseState mouse{};
 
 // In text mode the driver reports positions of whole cells, 8 units each, as
 // the drivers of the time did; in graphics modes x moves in steps of 2 over
@@ -19,37 +18,35 @@ uint16_t ReportY(int y) { return static_cast<uint16_t>(VideoMode() == GraphicsMo
 }  // namespace
 
 void ResetMouseDriver() {
-  mouse = MouseState{};
-  mouse.x = (MouseMaxX + 1) / 2;
-  mouse.y = (MouseMaxY + 1) / 2;
+  Pc.mouse = MouseState{};
 }
 
 void MouseMotion(int dx, int dy) {
   if (!Machine().mouse) return;
-  mouse.x = std::clamp(mouse.x + dx, 0, MouseMaxX);
-  mouse.y = std::clamp(mouse.y + dy, 0, MouseMaxY);
+  Pc.mouse.x = std::clamp(Pc.mouse.x + dx, 0, MouseMaxX);
+  Pc.mouse.y = std::clamp(Pc.mouse.y + dy, 0, MouseMaxY);
 }
 
 void MouseButtonChange(MouseButton button, bool down) {
   if (!Machine().mouse) return;
   const auto b = static_cast<std::size_t>(button);
   const auto bit = static_cast<uint16_t>(1u << b);
-  const bool was_down = (mouse.buttons & bit) != 0;
+  const bool was_down = (Pc.mouse.buttons & bit) != 0;
   if (down) {
-    mouse.buttons |= bit;
+    Pc.mouse.buttons |= bit;
   } else {
-    mouse.buttons &= static_cast<uint16_t>(~bit);
+    Pc.mouse.buttons &= static_cast<uint16_t>(~bit);
     if (was_down) {
-      ++mouse.releases[b];
-      mouse.releaseX[b] = static_cast<uint16_t>(mouse.x);
-      mouse.releaseY[b] = static_cast<uint16_t>(mouse.y);
+      ++Pc.mouse.releases[b];
+      Pc.mouse.releaseX[b] = static_cast<uint16_t>(Pc.mouse.x);
+      Pc.mouse.releaseY[b] = static_cast<uint16_t>(Pc.mouse.y);
     }
   }
 }
 
-const MouseState& Mouse() { return mouse; }
+const MouseState& Mouse() { return Pc.mouse; }
 
-bool MouseReleasesPending() { return mouse.releases[0] != 0 || mouse.releases[1] != 0; }
+bool MouseReleasesPending() { return Pc.mouse.releases[0] != 0 || Pc.mouse.releases[1] != 0; }
 
 void Int33(Registers& r) {
   // Without a driver the registers come back as they went, so a reset reads AX = 0.
@@ -62,22 +59,22 @@ void Int33(Registers& r) {
       r.bx = 2;
       break;
     case 3:
-      r.bx = mouse.buttons;
-      r.cx = ReportX(mouse.x);
-      r.dx = ReportY(mouse.y);
+      r.bx = Pc.mouse.buttons;
+      r.cx = ReportX(Pc.mouse.x);
+      r.dx = ReportY(Pc.mouse.y);
       break;
     case 4:
-      mouse.x = std::clamp(static_cast<int>(static_cast<int16_t>(r.cx)), 0, MouseMaxX);
-      mouse.y = std::clamp(static_cast<int>(static_cast<int16_t>(r.dx)), 0, MouseMaxY);
+      Pc.mouse.x = std::clamp(static_cast<int>(static_cast<int16_t>(r.cx)), 0, MouseMaxX);
+      Pc.mouse.y = std::clamp(static_cast<int>(static_cast<int16_t>(r.dx)), 0, MouseMaxY);
       break;
     case 6: {
       if (r.bx > 1) break;
       const std::size_t b = r.bx;
-      r.ax = mouse.buttons;
-      r.bx = mouse.releases[b];
-      r.cx = ReportX(mouse.releaseX[b]);
-      r.dx = ReportY(mouse.releaseY[b]);
-      mouse.releases[b] = 0;
+      r.ax = Pc.mouse.buttons;
+      r.bx = Pc.mouse.releases[b];
+      r.cx = ReportX(Pc.mouse.releaseX[b]);
+      r.dx = ReportY(Pc.mouse.releaseY[b]);
+      Pc.mouse.releases[b] = 0;
       break;
     }
     default:

@@ -17,13 +17,15 @@ void MouseMotion(int dx, int dy);
 void MouseButtonChange(MouseButton button, bool down);
 
 // What the driver holds, for hosts and tests.
+// At rest: the pointer in the middle of the driver's range, nothing down,
+// no releases counted.
 struct MouseState {
-  int x;
-  int y;
-  uint16_t buttons;          // bit 0 left, bit 1 right, set while down
-  uint16_t releases[2];      // releases since the last query of that button
-  uint16_t releaseX[2];      // position at the last release
-  uint16_t releaseY[2];
+  int x = (MouseMaxX + 1) / 2;
+  int y = (MouseMaxY + 1) / 2;
+  uint16_t buttons = 0;          // bit 0 left, bit 1 right, set while down
+  uint16_t releases[2] = {0, 0};  // releases since the last query of that button
+  uint16_t releaseX[2] = {0, 0};  // position at the last release
+  uint16_t releaseY[2] = {0, 0};
 };
 const MouseState& Mouse();
 bool MouseReleasesPending();

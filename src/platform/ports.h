@@ -18,6 +18,4 @@ void PortOut(uint16_t port, uint8_t value);
 
 uint64_t PortWrites();  // writes since power-on, for tests
 
-void ResetPorts();
-
 }  // namespace platform

@@ -4,31 +4,31 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine_state.h"
 
 namespace platform {
-
-uint8_t CoprocessorKind = 3;
-
 namespace {
 
-uint32_t free_memory = 0;
-std::vector<std::unique_ptr<uint8_t[]>> blocks;
+// What the blocks hold. It owns heap memory, so it stays out of the machine
+// record, which is plain data; like the record, each thread has its own.
+thread_local std::vector<std::unique_ptr<uint8_t[]>> blocks;
 
 }  // namespace
 
 void StartRunTime() {
   std::fesetround(FE_TONEAREST);
-  CoprocessorKind = Machine().coprocessor > 3 ? 3 : Machine().coprocessor;
-  free_memory = Machine().freeMemory;
+  Pc.runTime.CoprocessorKind = Machine().coprocessor > 3 ? 3 : Machine().coprocessor;
+  Pc.runTime.freeMemory = Machine().freeMemory;
   blocks.clear();
 }
 
-uint32_t LargestFreeBlock() { return free_memory; }
+uint8_t CoprocessorKind() { return Pc.runTime.CoprocessorKind; }
+
+uint32_t LargestFreeBlock() { return Pc.runTime.freeMemory; }
 
 uint8_t* AllocateBlock(uint32_t size) {
-  if (size > free_memory) return nullptr;
-  free_memory -= size;
+  if (size > Pc.runTime.freeMemory) return nullptr;
+  Pc.runTime.freeMemory -= size;
   blocks.push_back(std::make_unique<uint8_t[]>(size));
   return blocks.back().get();
 }

@@ -7,8 +7,8 @@
 namespace platform {
 
 // 0 no coprocessor (floating point emulated), 1 an 8087, 2 an 80287, 3 an
-// 80387 or any later processor. Set by StartRunTime before anything else runs.
-extern uint8_t CoprocessorKind;
+// 80387 or any later processor. Found by StartRunTime before anything else runs.
+uint8_t CoprocessorKind();
 
 // The run time's start-up: sets rounding to nearest, ties to even, finds the
 // coprocessor, and lays out the heap of the machine's free memory.

@@ -1,36 +1,26 @@
 #include "platform/timing.h"
 
 #include "platform/host.h"
+#include "platform/machine_state.h"
 
 namespace platform {
-namespace {
 
-Micros now = 0;
-uint64_t busy_wait_iterations = 0;
-
-}  // namespace
-
-Micros Now() { return now; }
+Micros Now() { return Pc.clock.now; }
 
 void AdvanceTime(Micros amount) {
-  now += amount;
+  Pc.clock.now += amount;
   CurrentHost().TimeAdvanced();
 }
 
 void CatchUpTo(Micros moment) {
-  if (moment > now) now = moment;
+  if (moment > Pc.clock.now) Pc.clock.now = moment;
 }
 
 void BusyWaitIteration() {
-  ++busy_wait_iterations;
+  ++Pc.clock.busyWaitIterations;
   AdvanceTime(BusyWaitQuantum);
 }
 
-uint64_t BusyWaitIterations() { return busy_wait_iterations; }
-
-void ResetTime() {
-  now = 0;
-  busy_wait_iterations = 0;
-}
+uint64_t BusyWaitIterations() { return Pc.clock.busyWaitIterations; }
 
 }  // namespace platform

@@ -27,6 +27,4 @@ void CatchUpTo(Micros moment);
 void BusyWaitIteration();
 uint64_t BusyWaitIterations();
 
-void ResetTime();
-
 }  // namespace platform

@@ -3,12 +3,9 @@
 #include "platform/console.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace terrain {
-
-float Roughness = 1.0f;
-int32_t ProgressCount = 0;
-
 namespace {
 
 constexpr uint8_t MapLast = MapSize - 1;  // 128
@@ -24,8 +21,8 @@ struct Run {
   double roughness;   // Roughness does not change while a run goes on
 
   void Publish() const {
-    RandomSeed = seed;
-    ProgressCount = count;
+    Terrain.RandomSeed = seed;
+    Terrain.ProgressCount = count;
   }
 };
 
@@ -42,10 +39,10 @@ inline void EvaluatePoint(Run& run, uint8_t x, uint8_t z, uint8_t step, int16_t 
   const double r = StepRandom(run.seed);
   const float displacement = static_cast<float>((r - 0.5) * step * run.roughness);
   const auto average = static_cast<int16_t>(sum / neighbours);
-  HeightMap[x][z] = static_cast<int16_t>(average + RoundHalfEven(displacement));
+  Terrain.HeightMap[x][z] = static_cast<int16_t>(average + RoundHalfEven(displacement));
 }
 
-inline int16_t H(uint8_t x, uint8_t z) { return HeightMap[x][z]; }
+inline int16_t H(uint8_t x, uint8_t z) { return Terrain.HeightMap[x][z]; }
 
 // The loops advance by step and go on while the index is at most 128; an
 // index peaks at 128 + 64 = 192, so 8 bits hold it.
@@ -83,7 +80,7 @@ inline void RefineCentres(Run& run, uint8_t step, uint8_t half) {
 }  // namespace
 
 void GenerateTerrain() {
-  Run run{RandomSeed, 0, PointsPerMark, Roughness};
+  Run run{Terrain.RandomSeed, 0, PointsPerMark, Terrain.Roughness};
   run.Publish();
   for (uint8_t level = 7; level >= 1; --level) {
     const auto step = static_cast<uint8_t>(1u << (level - 1));
@@ -93,13 +90,6 @@ void GenerateTerrain() {
     RefineCentres(run, step, half);
   }
   run.Publish();
-}
-
-void ResetTerrainState() {
-  ClearHeightMap();
-  RandomSeed = 0;
-  Roughness = 1.0f;
-  ProgressCount = 0;
 }
 
 }  // namespace terrain

@@ -8,12 +8,8 @@
 
 namespace terrain {
 
-// 0.5 (Smooth), 1.0 (Normal) or 2.0 (Rough); scales the displacements here
-// and the skirt depth of the drawing.
-extern float Roughness;
-
-// Points evaluated in the current run; 66,555 when a run is over.
-extern int32_t ProgressCount;
+// Roughness is 0.5 (Smooth), this (Normal, as the program starts) or 2.0 (Rough).
+inline constexpr float NormalRoughness = 1.0f;
 
 inline constexpr int32_t PointsPerRun = 66'555;
 inline constexpr int32_t PointsPerMark = 100;
@@ -21,9 +17,5 @@ inline constexpr uint8_t ProgressMark = 177;  // the medium shade
 
 // Expects a cleared map and a console set up for the marks; does not clamp.
 void GenerateTerrain();
-
-// Puts the terrain model back to what the program starts with (a flat map,
-// seed 0, roughness 1.0), as loading the program afresh would.
-void ResetTerrainState();
 
 }  // namespace terrain

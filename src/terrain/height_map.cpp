@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include "terrain/state.h"
+
 namespace terrain {
 
-HeightGrid HeightMap{};
-
 void ClearHeightMap() {
-  for (auto& column : HeightMap) column.fill(0);
+  for (auto& column : Terrain.HeightMap) column.fill(0);
 }
 
 void ClampHeights() {
-  for (auto& column : HeightMap) {
+  for (auto& column : Terrain.HeightMap) {
     for (int16_t& h : column) {
       if (h > MaxHeight) h = MaxHeight;
       if (h < -MaxHeight) h = -MaxHeight;
@@ -21,13 +21,13 @@ void ClampHeights() {
 
 void FlipHeightMap() {
   // z runs to 64 inclusive; the middle row is exchanged with itself.
-  for (auto& column : HeightMap) {
+  for (auto& column : Terrain.HeightMap) {
     for (int z = 0; z <= MapSize / 2; ++z) std::swap(column[static_cast<std::size_t>(z)], column[static_cast<std::size_t>(MapSize - 1 - z)]);
   }
 }
 
 void InvertHeightMap() {
-  for (auto& column : HeightMap) {
+  for (auto& column : Terrain.HeightMap) {
     for (int16_t& h : column) h = static_cast<int16_t>(-h);
   }
 }

@@ -14,7 +14,7 @@ inline constexpr int16_t MaxHeight = 63;  // after every Generate: -63..63
 // x-major: the heights of one x lie together, element 129 * x + z.
 using HeightGrid = std::array<std::array<int16_t, MapSize>, MapSize>;
 
-extern HeightGrid HeightMap;
+// The map itself is Terrain.HeightMap (terrain/state.h).
 
 void ClearHeightMap();   // every height 0
 void ClampHeights();     // above 63 becomes 63, below -63 becomes -63

@@ -1,10 +1,11 @@
 #include "terrain/random.h"
 
 #include "platform/bios.h"
+#include "terrain/state.h"
 
 namespace terrain {
 
-uint32_t RandomSeed = 0;
+double NextRandom() { return StepRandom(Terrain.RandomSeed); }
 
 uint32_t JumpRandom(uint32_t seed, uint64_t steps) {
   // (multiply, add) of the jump so far, and of the map applied 2^k times.
@@ -25,7 +26,7 @@ void SeedFromClock() {
   platform::Registers r;
   r.ax = 0x2C00;
   platform::Int21(r);
-  RandomSeed = (static_cast<uint32_t>(r.dx) << 16) | r.cx;
+  Terrain.RandomSeed = (static_cast<uint32_t>(r.dx) << 16) | r.cx;
 }
 
 }  // namespace terrain

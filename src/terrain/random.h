@@ -7,10 +7,6 @@
 
 namespace terrain {
 
-// 0 at program start, so every run makes the same landscapes until the user
-// reseeds from the clock.
-extern uint32_t RandomSeed;
-
 inline constexpr uint32_t RandomMultiplier = 0x08088405;  // 134,775,813
 inline constexpr uint32_t RandomIncrement = 1;
 
@@ -23,7 +19,8 @@ inline double StepRandom(uint32_t& seed) {
   return std::fabs(static_cast<double>(s)) * (1.0 / 2147483648.0);
 }
 
-inline double NextRandom() { return StepRandom(RandomSeed); }
+// One step of Terrain.RandomSeed (terrain/state.h).
+double NextRandom();
 
 // The seed that `steps` steps of the generator make of this one, in
 // O(log steps) multiplications: a step is the affine map s -> a s + c, and

@@ -4,6 +4,7 @@
 #include "platform/memory.h"
 #include "textui/input_codes.h"
 #include "textui/mouse_input.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace textui {
@@ -24,15 +25,15 @@ void DrawBar(uint8_t row, int n, int16_t selection, std::span<const MenuItemText
   uint8_t selected_column = 0;
   for (int k = 1; k <= n; ++k) {
     if (k == selection) {
-      UseColors(HighlightTextColor, HighlightBackColor);
+      UseColors(TextUi.HighlightTextColor, TextUi.HighlightBackColor);
       selected_column = platform::CursorColumn();
     } else {
-      UseColors(BoxTextColor, BoxBackColor);
+      UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
     }
     platform::WriteChar(' ');
     platform::WriteText(items[static_cast<std::size_t>(k - 1)].view());
   }
-  UseColors(BoxTextColor, BoxBackColor);
+  UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
   for (int column = platform::CursorColumn(); column <= platform::TextColumns; ++column) platform::WriteChar(' ');
   platform::MoveCursor(static_cast<uint8_t>(selected_column + 1), row);
 }

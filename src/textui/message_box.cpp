@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace textui {
@@ -18,8 +19,8 @@ struct MessageLines {
 };
 
 void UseBoxColors() {
-  platform::SetTextColor(static_cast<uint8_t>(BoxTextColor));
-  platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+  platform::SetTextColor(static_cast<uint8_t>(TextUi.BoxTextColor));
+  platform::SetBackColor(static_cast<uint8_t>(TextUi.BoxBackColor));
 }
 
 // Positions beyond a byte are off the screen; the console ignores position 0.

@@ -3,11 +3,9 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "textui/input_codes.h"
+#include "textui/state.h"
 
 namespace textui {
-
-bool MousePresent = false;
-MouseRecord MouseReport{};
 
 void MouseReset(bool& present) {
   platform::Registers r;
@@ -45,9 +43,9 @@ void MouseGetRelease(uint16_t button, MouseRecord& report) {
 }
 
 void DiscardReleases() {
-  if (!MousePresent) return;
-  MouseGetRelease(0, MouseReport);
-  MouseGetRelease(1, MouseReport);
+  if (!TextUi.MousePresent) return;
+  MouseGetRelease(0, TextUi.MouseReport);
+  MouseGetRelease(1, TextUi.MouseReport);
 }
 
 uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey) {
@@ -55,11 +53,11 @@ uint8_t GetKeyOrClick(bool wait, uint8_t leftKey, uint8_t rightKey) {
   if (wait) DiscardReleases();  // only releases from now on count
   do {
     if (platform::KeyPressed()) code = platform::ReadKey();
-    if (MousePresent) {
-      MouseGetRelease(0, MouseReport);
-      if (MouseReport.count != 0) code = leftKey;
-      MouseGetRelease(1, MouseReport);
-      if (MouseReport.count != 0) code = rightKey;
+    if (TextUi.MousePresent) {
+      MouseGetRelease(0, TextUi.MouseReport);
+      if (TextUi.MouseReport.count != 0) code = leftKey;
+      MouseGetRelease(1, TextUi.MouseReport);
+      if (TextUi.MouseReport.count != 0) code = rightKey;
     }
   } while (wait && code == InputNone);
   return code;
@@ -76,8 +74,8 @@ void SendPointerHome() { MouseSetPosition(PointerHomeX, PointerHomeY); }
 
 // What the pointer's position says, or InputNone while it is near home.
 uint8_t PointerMovement(PointerAxis axis) {
-  MouseGetPosition(MouseReport);
-  const int from_home = axis == PointerAxis::Across ? MouseReport.x - PointerHomeX : MouseReport.y - PointerHomeY;
+  MouseGetPosition(TextUi.MouseReport);
+  const int from_home = axis == PointerAxis::Across ? TextUi.MouseReport.x - PointerHomeX : TextUi.MouseReport.y - PointerHomeY;
   const int threshold = axis == PointerAxis::Across ? AcrossThreshold : DownThreshold;
   uint8_t code = InputNone;
   if (from_home > threshold) {
@@ -93,23 +91,18 @@ uint8_t PointerMovement(PointerAxis axis) {
 
 uint8_t WaitForMenuCode(PointerAxis axis) {
   uint8_t code = InputNone;
-  if (MousePresent) SendPointerHome();
+  if (TextUi.MousePresent) SendPointerHome();
   while (code == InputNone) {
-    if (MousePresent) {
-      MouseGetRelease(0, MouseReport);
-      if (MouseReport.count != 0) code = EnterKey;
-      MouseGetRelease(1, MouseReport);
-      if (MouseReport.count != 0) code = EscKey;
+    if (TextUi.MousePresent) {
+      MouseGetRelease(0, TextUi.MouseReport);
+      if (TextUi.MouseReport.count != 0) code = EnterKey;
+      MouseGetRelease(1, TextUi.MouseReport);
+      if (TextUi.MouseReport.count != 0) code = EscKey;
       if (const uint8_t moved = PointerMovement(axis); moved != InputNone) code = moved;
     }
     if (platform::KeyPressed()) code = UpperCased(platform::ReadKey());
   }
   return code;
-}
-
-void ResetMouseInputState() {
-  MousePresent = false;
-  MouseReport = MouseRecord{};
 }
 
 int16_t MoveSelection(uint8_t code, PointerAxis axis, int16_t selection, int16_t count) {

@@ -12,9 +12,6 @@ struct MouseRecord {
   uint16_t y;
 };
 
-extern bool MousePresent;        // set once by InitTextUi
-extern MouseRecord MouseReport;  // the one record the menus and the wait share
-
 inline constexpr uint16_t PointerHomeX = 312;  // column 40, row 13
 inline constexpr uint16_t PointerHomeY = 96;
 
@@ -47,7 +44,5 @@ uint8_t WaitForMenuCode(PointerAxis axis);
 // pointer moves without wrapping; Home and End go to the ends. An extended
 // key's scan code is read here. Every other code leaves the selection.
 int16_t MoveSelection(uint8_t code, PointerAxis axis, int16_t selection, int16_t count);
-
-void ResetMouseInputState();
 
 }  // namespace textui

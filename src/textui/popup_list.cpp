@@ -6,11 +6,10 @@
 #include "platform/console.h"
 #include "textui/input_codes.h"
 #include "textui/mouse_input.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace textui {
-
-TextPosition ListCursor{0, 0};
 
 namespace {
 
@@ -56,7 +55,7 @@ int CountAndFillOptions(ChoiceList& items, int inner_width) {
 }
 
 void DrawListFrame(const ListLayout& list, std::string_view title) {
-  UseColors(BoxTextColor, BoxBackColor);
+  UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
   MoveTo(list.x, list.y);
   WriteBoxChar(ListFrame[0]);
   WriteRun(ListFrame[1], list.width - 2);
@@ -69,14 +68,14 @@ void DrawListFrame(const ListLayout& list, std::string_view title) {
   }
   for (int k = 1; k <= list.visible; ++k) {
     MoveTo(list.x, list.y + k);
-    platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+    platform::SetBackColor(static_cast<uint8_t>(TextUi.BoxBackColor));
     WriteBoxChar(ListFrame[3]);
     WriteRun(' ', list.width - 2);
     WriteBoxChar(ListFrame[3]);
     WriteShadowCells(2);
   }
   MoveTo(list.x, list.y + list.visible + 1);
-  platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+  platform::SetBackColor(static_cast<uint8_t>(TextUi.BoxBackColor));
   WriteBoxChar(ListFrame[4]);
   WriteRun(ListFrame[1], list.width - 2);
   WriteBoxChar(ListFrame[5]);
@@ -92,16 +91,16 @@ void DrawChoices(const ListLayout& list, const ChoiceList& items, int selection)
   for (int k = 1; k <= list.visible; ++k) {
     MoveTo(list.x + 1, list.y + k);
     if (offset + k == selection) {
-      UseColors(HighlightTextColor, HighlightBackColor);
-      ListCursor = TextPosition{static_cast<int16_t>(list.x + 2), static_cast<int16_t>(list.y + k)};
+      UseColors(TextUi.HighlightTextColor, TextUi.HighlightBackColor);
+      TextUi.ListCursor = TextPosition{static_cast<int16_t>(list.x + 2), static_cast<int16_t>(list.y + k)};
     } else {
-      UseColors(BoxTextColor, BoxBackColor);
+      UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
     }
     WriteBoxChar(' ');
     for (const char c : items[static_cast<std::size_t>(offset + k)].view()) WriteBoxChar(static_cast<uint8_t>(c));
     WriteBoxChar(' ');
   }
-  MoveTo(ListCursor.column, ListCursor.row);
+  MoveTo(TextUi.ListCursor.column, TextUi.ListCursor.row);
 }
 
 int SelectChoice(const ListLayout& list, const ChoiceList& items, int start) {
@@ -151,7 +150,5 @@ uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view ti
   DrawListFrame(list, shown_title);
   return static_cast<uint8_t>(SelectChoice(list, items, start));
 }
-
-void ResetPopupListState() { ListCursor = TextPosition{0, 0}; }
 
 }  // namespace textui

@@ -17,13 +17,9 @@ struct TextPosition {
   int16_t column;
   int16_t row;
 };
-// Where the highlighted option's text starts; (0, 0) at start.
-extern TextPosition ListCursor;
 
 // x, y of 0 or less ask for the default position. Fills short options up
 // with blanks in the caller's list. Returns the chosen option or 255.
 uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view title, ChoiceList& items);
-
-void ResetPopupListState();
 
 }  // namespace textui

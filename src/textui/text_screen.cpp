@@ -6,14 +6,9 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "textui/mouse_input.h"
+#include "textui/state.h"
 
 namespace textui {
-
-int16_t BoxTextColor = 0;
-int16_t BoxBackColor = 15;
-int16_t ShadowColor = 8;
-int16_t HighlightTextColor = 15;
-int16_t HighlightBackColor = 0;
 
 const std::array<FrameSet, 3> FrameStyles = {{
     {32, 32, 32, 32, 32, 32},
@@ -21,9 +16,6 @@ const std::array<FrameSet, 3> FrameStyles = {{
     {201, 205, 187, 186, 200, 188},
 }};
 const FrameSet ListFrame = {201, 205, 187, 186, 200, 188};
-
-uint16_t ScreenBytes = 0;
-uint8_t ScreenStackDepth = 0;
 
 namespace {
 
@@ -41,24 +33,20 @@ uint16_t CharOffset(int16_t x, int16_t y) {
   return static_cast<uint16_t>(2 * (TextRowStart[static_cast<uint8_t>(y)] + x - 1));
 }
 
-// The save stack's buffers, one for each level 1..ScreenStackLimit, held in
-// the program's own data for the whole run.
-std::array<std::array<uint8_t, 4000>, ScreenStackLimit + 1> screen_stack{};
-
-// ScreenBytes is public state; a copy never runs past the buffer whatever it holds.
-std::size_t SavedBytes() { return std::min<std::size_t>(ScreenBytes, screen_stack[0].size()); }
+// TextUi.ScreenBytes is public state; a copy never runs past the buffer whatever it holds.
+std::size_t SavedBytes() { return std::min<std::size_t>(TextUi.ScreenBytes, TextUi.ScreenStack[0].size()); }
 
 }  // namespace
 
 void SetBoxColors(int16_t text, int16_t back, int16_t shadow) {
-  BoxTextColor = text;
-  BoxBackColor = back;
-  ShadowColor = shadow;
+  TextUi.BoxTextColor = text;
+  TextUi.BoxBackColor = back;
+  TextUi.ShadowColor = shadow;
 }
 
 void SetHighlightColors(int16_t text, int16_t back) {
-  HighlightTextColor = text;
-  HighlightBackColor = back;
+  TextUi.HighlightTextColor = text;
+  TextUi.HighlightBackColor = back;
 }
 
 uint8_t GetScreenChar(int16_t x, int16_t y) { return platform::TextMemory()[CharOffset(x, y)]; }
@@ -66,15 +54,15 @@ uint8_t GetScreenChar(int16_t x, int16_t y) { return platform::TextMemory()[Char
 void PutScreenChar(int16_t x, int16_t y, uint8_t character) { platform::TextMemory()[CharOffset(x, y)] = character; }
 
 void PushScreen() {
-  if (ScreenStackDepth >= ScreenStackLimit) return;
-  ++ScreenStackDepth;
-  platform::CopyFromSegment(screen_stack[ScreenStackDepth].data(), {platform::TextSegment, 0}, SavedBytes());
+  if (TextUi.ScreenStackDepth >= ScreenStackLimit) return;
+  ++TextUi.ScreenStackDepth;
+  platform::CopyFromSegment(TextUi.ScreenStack[TextUi.ScreenStackDepth].data(), {platform::TextSegment, 0}, SavedBytes());
 }
 
 void PopScreen() {
-  if (ScreenStackDepth == 0 || ScreenStackDepth > ScreenStackLimit) return;
-  platform::CopyToSegment({platform::TextSegment, 0}, screen_stack[ScreenStackDepth].data(), SavedBytes());
-  --ScreenStackDepth;
+  if (TextUi.ScreenStackDepth == 0 || TextUi.ScreenStackDepth > ScreenStackLimit) return;
+  platform::CopyToSegment({platform::TextSegment, 0}, TextUi.ScreenStack[TextUi.ScreenStackDepth].data(), SavedBytes());
+  --TextUi.ScreenStackDepth;
 }
 
 void CursorControl(uint8_t mode) {
@@ -99,9 +87,9 @@ void Beep(uint16_t frequency) {
 }
 
 void InitTextUi() {
-  ScreenBytes = 4000;
-  ScreenStackDepth = 0;
-  MouseReset(MousePresent);
+  TextUi.ScreenBytes = 4000;
+  TextUi.ScreenStackDepth = 0;
+  MouseReset(TextUi.MousePresent);
 }
 
 void WriteBoxChar(uint8_t character) {
@@ -111,32 +99,21 @@ void WriteBoxChar(uint8_t character) {
 }
 
 void WriteShadowCells(int count) {
-  if (ShadowColor == 255) return;
-  if (static_cast<uint16_t>(ShadowColor) <= 15) {
+  if (TextUi.ShadowColor == 255) return;
+  if (static_cast<uint16_t>(TextUi.ShadowColor) <= 15) {
     platform::SetTextColor(7);
-    platform::SetBackColor(static_cast<uint8_t>(ShadowColor));
+    platform::SetBackColor(static_cast<uint8_t>(TextUi.ShadowColor));
     // The window is the whole screen, so the cursor's position is the cell's.
     for (int i = 0; i < count; ++i) {
       WriteBoxChar(GetScreenChar(platform::CursorColumn(), platform::CursorRow()));
     }
-    platform::SetTextColor(static_cast<uint8_t>(BoxTextColor));
-    platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+    platform::SetTextColor(static_cast<uint8_t>(TextUi.BoxTextColor));
+    platform::SetBackColor(static_cast<uint8_t>(TextUi.BoxBackColor));
   } else {
     platform::SetBackColor(0);
     for (int i = 0; i < count; ++i) WriteBoxChar(' ');
-    platform::SetBackColor(static_cast<uint8_t>(BoxBackColor));
+    platform::SetBackColor(static_cast<uint8_t>(TextUi.BoxBackColor));
   }
-}
-
-void ResetTextScreenState() {
-  BoxTextColor = 0;
-  BoxBackColor = 15;
-  ShadowColor = 8;
-  HighlightTextColor = 15;
-  HighlightBackColor = 0;
-  ScreenBytes = 0;
-  ScreenStackDepth = 0;
-  for (auto& buffer : screen_stack) buffer.fill(0);
 }
 
 }  // namespace textui

@@ -8,22 +8,14 @@
 
 namespace textui {
 
-// Console colour numbers; a background shows modulo 8, a text colour of 16
-// or more blinks.
-extern int16_t BoxTextColor;        // 0 at start
-extern int16_t BoxBackColor;        // 15
-extern int16_t ShadowColor;         // 8: 255 none; 0..15 keep characters; other values black blanks
-extern int16_t HighlightTextColor;  // 15
-extern int16_t HighlightBackColor;  // 0
-
 // Six characters each: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.
 using FrameSet = std::array<uint8_t, 6>;
 extern const std::array<FrameSet, 3> FrameStyles;  // blanks, single line, double line
 extern const FrameSet ListFrame;                   // double line
 
+// The colours, the save stack and the mouse layer's state are TextUi's
+// (textui/state.h).
 inline constexpr uint8_t ScreenStackLimit = 1;
-extern uint16_t ScreenBytes;       // 4000 after InitTextUi
-extern uint8_t ScreenStackDepth;   // screens saved, 0 or 1
 
 void SetBoxColors(int16_t text, int16_t back, int16_t shadow);
 void SetHighlightColors(int16_t text, int16_t back);
@@ -52,9 +44,5 @@ void WriteBoxChar(uint8_t character);
 // (as unsigned 16 bits): blanks on background 0. Afterwards the colours are
 // the box colours again (for the blanks, the background only).
 void WriteShadowCells(int count);
-
-// Puts the module's state back to what the program starts with, as loading
-// the program afresh would: for running it again in one process.
-void ResetTextScreenState();
 
 }  // namespace textui

@@ -12,6 +12,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/scene.h"
+#include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
 #include "platform/bios.h"
@@ -22,6 +23,7 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
@@ -62,25 +64,25 @@ class RenderTest : public testing_support::MachineTest {
   static Landscape Make(uint32_t seed, float roughness, int generations, const std::vector<std::string>& views,
                         uint8_t edges) {
     Landscape l;
-    terrain::RandomSeed = seed;
-    terrain::Roughness = roughness;
+    terrain::Terrain.RandomSeed = seed;
+    terrain::Terrain.Roughness = roughness;
     terrain::ClearHeightMap();
     for (int g = 0; g < generations; ++g) {
       terrain::ClearHeightMap();
       terrain::GenerateTerrain();
       l.clamped = 0;
-      for (const auto& column : terrain::HeightMap) {
+      for (const auto& column : terrain::Terrain.HeightMap) {
         for (const int16_t h : column) l.clamped += h > 63 || h < -63;
       }
       terrain::ClampHeights();
     }
     for (const auto& v : views) v == "flip" ? terrain::FlipHeightMap() : terrain::InvertHeightMap();
-    l.seed_after = terrain::RandomSeed;
+    l.seed_after = terrain::Terrain.RandomSeed;
     for (int z = 0; z < 129; ++z) {
-      for (int x = 0; x < 129; ++x) l.heights.push_back(terrain::HeightMap[x][z]);
+      for (int x = 0; x < 129; ++x) l.heights.push_back(terrain::Terrain.HeightMap[x][z]);
     }
-    display::EdgeMode = edges;
-    display::ImageValid = false;
+    display::Display.EdgeMode = edges;
+    display::Display.ImageValid = false;
     display::DrawLandscape();
     l.frame.assign(platform::FrameMemory().data(), platform::FrameMemory().data() + 64'000);
     return l;
@@ -190,7 +192,7 @@ TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
       {"--generations 0", 0, 1.0f, 0, {}, display::SmartEdges,
        "--seed 0x00000000 --roughness normal --generations 0 --edges smart"},
   };
-  const std::vector<uint8_t> plte = hosts::ExpandPalette(display::Palette.data());
+  const std::vector<uint8_t> plte = hosts::ExpandPalette(display::Display.Palette.data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string out = dir.File("x.png");

@@ -25,9 +25,9 @@ class VgaTest : public testing_support::MachineTest {
 };
 
 TEST_F(VgaTest, RowOffsetsAreRowTimes320) {
-  for (int y = 0; y < 200; ++y) ASSERT_EQ(devices::RowOffset[static_cast<std::size_t>(y)], y * 320);
-  EXPECT_EQ(devices::VideoMemory.segment, platform::GraphicsSegment);
-  EXPECT_EQ(devices::VideoMemory.offset, 0);
+  for (int y = 0; y < 200; ++y) ASSERT_EQ(devices::Vga.RowOffset[static_cast<std::size_t>(y)], y * 320);
+  EXPECT_EQ(devices::Vga.VideoMemory.segment, platform::GraphicsSegment);
+  EXPECT_EQ(devices::Vga.VideoMemory.offset, 0);
 }
 
 TEST_F(VgaTest, PutPixelAddressesTheFrameRowByRow) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "display/state.h"
+#include "driver/startup.h"
+
 namespace {
 
 struct Rgb {
@@ -13,7 +16,7 @@ struct Rgb {
 
 Rgb Entry(int n) {
   const auto i = static_cast<std::size_t>(n) * 3;
-  return {display::Palette[i], display::Palette[i + 1], display::Palette[i + 2]};
+  return {display::Display.Palette[i], display::Display.Palette[i + 1], display::Display.Palette[i + 2]};
 }
 
 void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.red << ", " << c.green << ", " << c.blue << ")"; }
@@ -22,7 +25,7 @@ class PaletteTest : public ::testing::Test {
  protected:
   // Whatever the table held before, every entry is written.
   void SetUp() override {
-    display::Palette.fill(0xFF);
+    display::Display.Palette.fill(0xFF);
     display::BuildPalette();
   }
 };
@@ -49,12 +52,12 @@ TEST_F(PaletteTest, EverythingAboveTheLandBandIsBlack) {
 }
 
 TEST_F(PaletteTest, NoIntensityExceedsSixBits) {
-  EXPECT_EQ(*std::max_element(display::Palette.begin(), display::Palette.end()), 63);
+  EXPECT_EQ(*std::max_element(display::Display.Palette.begin(), display::Display.Palette.end()), 63);
 }
 
-TEST_F(PaletteTest, ResetLeavesTheTableAsTheProgramFindsItAtLoad) {
-  display::ResetPaletteState();
-  EXPECT_EQ(*std::max_element(display::Palette.begin(), display::Palette.end()), 0);
+TEST_F(PaletteTest, PowerOnLeavesTheTableAsTheProgramFindsItAtLoad) {
+  driver::PowerOn();
+  EXPECT_EQ(*std::max_element(display::Display.Palette.begin(), display::Display.Palette.end()), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "devices/vga.h"
 #include "display/palette.h"
 #include "display/segment.h"
+#include "display/state.h"
 #include "driver/startup.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
@@ -18,10 +19,11 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
-using terrain::HeightMap;
+using terrain::Terrain;
 
 using Frame = std::array<uint8_t, 64'000>;
 
@@ -32,7 +34,7 @@ class SceneTest : public testing_support::MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     driver::PrepareForDrawing();
-    ASSERT_NE(display::ImageBuffer, nullptr);
+    ASSERT_NE(display::Display.ImageBuffer, nullptr);
   }
 
   static uint8_t At(int x, int y) { return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)]; }
@@ -45,22 +47,22 @@ class SceneTest : public testing_support::MachineTest {
 
   // A fresh drawing of the map as it stands.
   static Frame Draw() {
-    display::ImageValid = false;
+    display::Display.ImageValid = false;
     display::DrawLandscape();
     return Shown();
   }
 
   // The Generate command's work on the map.
   static void Generate(uint32_t seed, float roughness) {
-    terrain::RandomSeed = seed;
-    terrain::Roughness = roughness;
+    terrain::Terrain.RandomSeed = seed;
+    terrain::Terrain.Roughness = roughness;
     terrain::ClearHeightMap();
     terrain::GenerateTerrain();
     terrain::ClampHeights();
   }
 
   static void Fill(int16_t h) {
-    for (auto& column : HeightMap) column.fill(h);
+    for (auto& column : Terrain.HeightMap) column.fill(h);
   }
 };
 
@@ -71,17 +73,17 @@ TEST_F(SceneTest, FlatSeaRowByRow) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(At(x, y), want) << "(" << x << ", " << y << ")";
   }
   EXPECT_EQ(platform::VideoMode(), platform::GraphicsMode);
-  EXPECT_TRUE(std::equal(display::Palette.begin(), display::Palette.end(), platform::Dac().begin()));
-  EXPECT_TRUE(display::ImageValid);
-  EXPECT_EQ(std::memcmp(display::ImageBuffer, platform::FrameMemory().data(), display::ImageBytes), 0);
+  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(), platform::Dac().begin()));
+  EXPECT_TRUE(display::Display.ImageValid);
+  EXPECT_EQ(std::memcmp(display::Display.ImageBuffer, platform::FrameMemory().data(), display::ImageBytes), 0);
 }
 
 TEST_F(SceneTest, WaterIsShadedByItsLeftEndAndTouchesNoSkirt) {
-  display::FillColor = 77;
+  display::Display.FillColor = 77;
   Fill(-3);
-  for (int z = 0; z < 129; ++z) HeightMap[1][z] = -63;  // the segment x = 1 (columns 3..6) is deep
+  for (int z = 0; z < 129; ++z) Terrain.HeightMap[1][z] = -63;  // the segment x = 1 (columns 3..6) is deep
   display::DrawLandscape();
-  EXPECT_EQ(display::FillColor, 77);
+  EXPECT_EQ(display::Display.FillColor, 77);
   for (int y = 80; y <= 198; ++y) {
     // Column 3 is the deep segment's first point; column 6 is the next
     // segment's first point, which takes the colour of its own left end.
@@ -101,10 +103,10 @@ TEST_F(SceneTest, LandFromSeaLevelClimbsFromTheWaterLine) {
   // One point at height 5 on depth line 20: the segment x = 10 runs from
   // sea level at column 30 up to row 95 at column 33, in the fill colour
   // 127 of its left end (height 0).
-  HeightMap[11][20] = 5;
-  display::EdgeMode = display::NoEdges;
+  Terrain.HeightMap[11][20] = 5;
+  display::Display.EdgeMode = display::NoEdges;
   display::DrawLandscape();
-  EXPECT_EQ(display::FillColor, 122);  // the last land segment: x = 11, left end 5
+  EXPECT_EQ(display::Display.FillColor, 122);  // the last land segment: x = 11, left end 5
   for (const auto& [x, y] : {std::pair{30, 100}, {31, 99}, {31, 98}, {32, 97}, {32, 96}}) {
     EXPECT_EQ(At(x, y), 127) << "(" << x << ", " << y << ")";
   }
@@ -121,9 +123,9 @@ TEST_F(SceneTest, EdgeModesColourTheRidgeLine) {
   // Depth line 10 a plateau at 20 over water at -5. Behind x = 5 the ground
   // is lower (19), behind x = 20 it is as high (20).
   Fill(-5);
-  for (int x = 0; x < 129; ++x) HeightMap[x][10] = 20;
-  HeightMap[5][9] = 19;
-  HeightMap[20][9] = 20;
+  for (int x = 0; x < 129; ++x) Terrain.HeightMap[x][10] = 20;
+  Terrain.HeightMap[5][9] = 19;
+  Terrain.HeightMap[20][9] = 20;
   struct Case {
     uint8_t mode;
     int lower_behind;
@@ -131,7 +133,7 @@ TEST_F(SceneTest, EdgeModesColourTheRidgeLine) {
   };
   for (const Case c : {Case{display::NoEdges, 107, 107}, Case{display::BlackEdges, 0, 0}, Case{display::SmartEdges, 0, 107}}) {
     SCOPED_TRACE(int(c.mode));
-    display::EdgeMode = c.mode;
+    display::Display.EdgeMode = c.mode;
     Draw();
     EXPECT_EQ(At(15, 70), c.lower_behind);
     EXPECT_EQ(At(60, 70), c.as_high_behind);
@@ -146,12 +148,12 @@ TEST_F(SceneTest, EdgeModesColourTheRidgeLine) {
 TEST_F(SceneTest, SmartEdgesOutlineTheWholeFarLine) {
   // Land on the far line only: there Smart Edges must draw what Black Edges draws.
   Fill(-9);
-  for (int x = 0; x < 129; ++x) HeightMap[x][0] = static_cast<int16_t>(1 + (x * 7) % 40);
-  display::EdgeMode = display::SmartEdges;
+  for (int x = 0; x < 129; ++x) Terrain.HeightMap[x][0] = static_cast<int16_t>(1 + (x * 7) % 40);
+  display::Display.EdgeMode = display::SmartEdges;
   const Frame smart = Draw();
-  display::EdgeMode = display::BlackEdges;
+  display::Display.EdgeMode = display::BlackEdges;
   const Frame black = Draw();
-  display::EdgeMode = display::NoEdges;
+  display::Display.EdgeMode = display::NoEdges;
   const Frame none = Draw();
   EXPECT_EQ(smart, black);
   EXPECT_NE(smart, none);
@@ -171,13 +173,13 @@ TEST_F(SceneTest, SecondCallCopiesTheCachedPictureAndReadsNothingElse) {
   const Frame first = Shown();
   // Whatever changes now, the cached picture is what shows.
   Fill(40);
-  display::EdgeMode = display::NoEdges;
-  terrain::Roughness = 2.0f;
+  display::Display.EdgeMode = display::NoEdges;
+  terrain::Terrain.Roughness = 2.0f;
   display::DrawLandscape();
   EXPECT_EQ(Shown(), first);
-  EXPECT_TRUE(std::equal(display::Palette.begin(), display::Palette.end(), platform::Dac().begin()));
+  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(), platform::Dac().begin()));
   // It really is the buffer that comes back.
-  display::ImageBuffer[12'345] = 250;
+  display::Display.ImageBuffer[12'345] = 250;
   display::DrawLandscape();
   EXPECT_EQ(At(185, 38), 250);
   // Made stale, the next call draws the map as it now is.
@@ -197,12 +199,12 @@ TEST_F(SceneTest, HeightsRightOfX107AndOnTheNearEdgeAreNeverSeen) {
   Generate(0, 1.0f);
   const Frame before = Draw();
   for (int x = 108; x < 129; ++x) {
-    for (int z = 0; z < 129; ++z) HeightMap[x][z] = static_cast<int16_t>((x * 31 + z * 17) % 127 - 63);
+    for (int z = 0; z < 129; ++z) Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 31 + z * 17) % 127 - 63);
   }
-  for (int x = 0; x < 129; ++x) HeightMap[x][128] = static_cast<int16_t>(63 - (x % 2) * 126);
+  for (int x = 0; x < 129; ++x) Terrain.HeightMap[x][128] = static_cast<int16_t>(63 - (x % 2) * 126);
   EXPECT_EQ(Draw(), before);
   // x = 107 is the right end of the last segment that shows.
-  HeightMap[107][40] = 63;
+  Terrain.HeightMap[107][40] = 63;
   EXPECT_NE(Draw(), before);
 }
 
@@ -230,7 +232,7 @@ TEST_F(SceneTest, SeedZeroPicturesInEveryRoughnessAndEdgeMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "roughness " << c.roughness << ", edge mode " << int(c.edges));
     Generate(0, c.roughness);
-    display::EdgeMode = c.edges;
+    display::Display.EdgeMode = c.edges;
     EXPECT_EQ(Fnv1a64(Draw()), c.digest);
   }
 }

@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "devices/vga.h"
+#include "display/state.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "support/machine_fixture.h"
 #include "terrain/generator.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
 using display::DrawSegment;
-using display::FillColor;
+using display::Display;
 using display::SegmentMode;
 
 struct Point {
@@ -29,8 +31,8 @@ class SegmentTest : public testing_support::MachineTest {
     MachineTest::SetUp();
     devices::InitVga();
     devices::SetVideoMode(platform::GraphicsMode);
-    terrain::Roughness = 1.0f;
-    FillColor = 0;
+    terrain::Terrain.Roughness = 1.0f;
+    Display.FillColor = 0;
   }
 
   static uint8_t At(int x, int y) { return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)]; }
@@ -57,7 +59,7 @@ std::vector<int> Ramp(int first, int count, int step = 1) {
   return out;
 }
 
-// Skirt mode numbers every point of the walk (FillColor + i), so the frame
+// Skirt mode numbers every point of the walk (Display.FillColor + i), so the frame
 // shows both where the walk went and in which order.
 TEST_F(SegmentTest, WalkVisitsThesePointsInThisOrder) {
   struct Case {
@@ -83,7 +85,7 @@ TEST_F(SegmentTest, WalkVisitsThesePointsInThisOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     devices::SetVideoMode(platform::GraphicsMode);
-    FillColor = 100;
+    Display.FillColor = 100;
     DrawSegment(c.x1, c.y1, c.x2, c.y2, 0, display::Skirt);
     for (std::size_t i = 0; i < c.points.size(); ++i) {
       EXPECT_EQ(At(c.points[i].x, c.points[i].y), 100 + static_cast<int>(i)) << "point " << i;
@@ -109,7 +111,7 @@ TEST_F(SegmentTest, PointsOffTheRightOrPastRow198AreSkippedOneByOne) {
 
   // The walk goes on through skipped points: the step numbers keep counting.
   devices::SetVideoMode(platform::GraphicsMode);
-  FillColor = 50;
+  Display.FillColor = 50;
   DrawSegment(318, 196, 322, 196, 0, display::Skirt);
   DrawSegment(20, 202, 20, 190, 0, display::Skirt);
   EXPECT_EQ(At(318, 196), 50);
@@ -126,8 +128,8 @@ TEST_F(SegmentTest, RidgePointCarriesASkirtAsDeepAsTheRoughnessSays) {
   for (const Case c : {Case{0.5f, 3}, Case{1.0f, 6}, Case{2.0f, 12}}) {
     SCOPED_TRACE(c.roughness);
     devices::SetVideoMode(platform::GraphicsMode);
-    terrain::Roughness = c.roughness;
-    FillColor = 100;
+    terrain::Terrain.Roughness = c.roughness;
+    Display.FillColor = 100;
     DrawSegment(10, 50, 10, 50, 7, display::Ridge);
     std::vector<int> want{0, 7};
     for (int i = 0; i < c.depth; ++i) want.push_back(100 + i);
@@ -138,7 +140,7 @@ TEST_F(SegmentTest, RidgePointCarriesASkirtAsDeepAsTheRoughnessSays) {
 }
 
 TEST_F(SegmentTest, SkirtsStopAboveTheBottomRowAndInvisiblePointsHaveNone) {
-  FillColor = 100;
+  Display.FillColor = 100;
   DrawSegment(10, 195, 10, 195, 7, display::Ridge);
   EXPECT_EQ(Column(10, 195, 199), (std::vector<int>{7, 100, 101, 102, 0}));
 
@@ -152,14 +154,14 @@ TEST_F(SegmentTest, SkirtsStopAboveTheBottomRowAndInvisiblePointsHaveNone) {
 }
 
 TEST_F(SegmentTest, SkirtIndicesPastTheTopOfTheByteWrap) {
-  FillColor = 253;
+  Display.FillColor = 253;
   DrawSegment(5, 10, 5, 10, 7, display::Ridge);
   EXPECT_EQ(Column(5, 10, 16), (std::vector<int>{7, 253, 254, 255, 0, 1, 2}));
 }
 
 // Where a steep ridge has several points in one column, the later pixel wins.
 TEST_F(SegmentTest, DescendingRidgeKeepsItsEdgeAndOneFullSkirt) {
-  FillColor = 100;
+  Display.FillColor = 100;
   DrawSegment(0, 50, 1, 60, 7, display::Ridge);
   std::vector<int> want = {7, 7, 7, 7, 7};
   for (const int c : Ramp(100, 6)) want.push_back(c);
@@ -171,7 +173,7 @@ TEST_F(SegmentTest, DescendingRidgeKeepsItsEdgeAndOneFullSkirt) {
 }
 
 TEST_F(SegmentTest, ClimbingRidgeKeepsOnlyItsTopPointAndRepeatsTheLastIndex) {
-  FillColor = 100;
+  Display.FillColor = 100;
   DrawSegment(0, 60, 1, 50, 7, display::Ridge);
   std::vector<int> want = {7};
   for (const int c : Ramp(100, 5)) want.push_back(c);
@@ -185,7 +187,7 @@ TEST_F(SegmentTest, ClimbingRidgeKeepsOnlyItsTopPointAndRepeatsTheLastIndex) {
 // skirt a nested call: the drawer must leave exactly the same frame for any
 // segment, any depth (a depth below 1 walks upwards) and any fill colour.
 void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode) {
-  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Roughness)));
+  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
   int16_t x = x1, y = y1;
   int dx = x2 - x1, dy = y2 - y1, sx = 1, sy = 1;
   if (dx < 0) dx = -dx, sx = -1;
@@ -202,10 +204,10 @@ void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t co
           break;
         case display::Ridge:
           devices::PutPixel(x, y, colour);
-          ReferenceSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), FillColor, display::Skirt);
+          ReferenceSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), Display.FillColor, display::Skirt);
           break;
         case display::Skirt:
-          devices::PutPixel(x, y, static_cast<uint8_t>(FillColor + i));
+          devices::PutPixel(x, y, static_cast<uint8_t>(Display.FillColor + i));
           break;
       }
     }
@@ -226,9 +228,9 @@ TEST_F(SegmentTest, AgreesWithTheWalkPointByPointOnRandomSegments) {
   const SegmentMode modes[] = {display::Plain, display::Ridge, display::Skirt};
   std::array<uint8_t, 65536> want{};
   for (int round = 0; round < 3000; ++round) {
-    terrain::Roughness = roughnesses[round % 9];
+    terrain::Terrain.Roughness = roughnesses[round % 9];
     const SegmentMode mode = modes[(round / 9) % 3];
-    FillColor = static_cast<uint8_t>(pick(0, 255));
+    Display.FillColor = static_cast<uint8_t>(pick(0, 255));
     const auto colour = static_cast<uint8_t>(pick(1, 255));
     // Mostly on and around the frame; now and then a little left of it or far off.
     const int reach = round % 10 == 0 ? 2000 : 0;
@@ -242,7 +244,7 @@ TEST_F(SegmentTest, AgreesWithTheWalkPointByPointOnRandomSegments) {
     DrawSegment(x1, y1, x2, y2, colour, mode);
     ASSERT_TRUE(platform::FrameMemory().bytes == want)
         << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ") mode " << int(mode) << " roughness "
-        << terrain::Roughness;
+        << terrain::Terrain.Roughness;
   }
 }
 

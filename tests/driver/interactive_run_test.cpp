@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.h"
+#include "display/state.h"
 #include "platform/bios.h"
 #include "platform/runtime.h"
 #include "support/program_fixture.h"
 #include "textui/message_box.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(InteractiveRunTest, SplashStandsOnTheMenuBackground) {
 
   // The splash is gone and the background came back under the menu bar.
   EXPECT_EQ(menu.Char(40, 12), 176);
-  EXPECT_EQ(textui::ScreenStackDepth, 0);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
 }
 
 TEST_F(InteractiveRunTest, BannerFollowsTheCoprocessor) {
@@ -129,7 +131,7 @@ TEST_F(InteractiveRunTest, AnExtendedKeyEndsTheSplashWithBothCodes) {
 TEST_F(InteractiveRunTest, BuildsThePaletteDuringTheSplash) {
   bool palette_built = false;
   Then([&] {
-    palette_built = display::Palette[31 * 3] == 49;  // the horizon's red
+    palette_built = display::Display.Palette[31 * 3] == 49;  // the horizon's red
     host.Type(std::string(LeaveSplash) + QuitAndLeave);
   });
   EXPECT_EQ(RunProgram(), 0);

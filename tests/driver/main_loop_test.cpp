@@ -9,12 +9,15 @@
 
 #include "display/palette.h"
 #include "display/scene.h"
+#include "display/state.h"
 #include "platform/bios.h"
 #include "platform/mouse.h"
 #include "support/program_fixture.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace {
@@ -40,7 +43,7 @@ class MainLoopTest : public ProgramTest {
   void Quit() { ThenType(QuitAndLeave); }
 
   static void PoisonHeights() {
-    for (auto& column : terrain::HeightMap) column.fill(40);
+    for (auto& column : terrain::Terrain.HeightMap) column.fill(40);
   }
 };
 
@@ -55,7 +58,7 @@ TEST_F(MainLoopTest, EscHighlightsQuitAndEnterThenQuits) {
     for (int column = QuitColumn - 1; column <= QuitColumn + 4; ++column) EXPECT_EQ(s->Attr(column, 1), MenuHighlight);
     EXPECT_EQ(s->Attr(GenerateColumn, 1), MenuItem);
     EXPECT_EQ(s->cursor.column + 1, QuitColumn);
-    EXPECT_EQ(textui::ScreenStackDepth, 0);
+    EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   }
 }
 
@@ -108,10 +111,10 @@ TEST_F(MainLoopTest, GenerateShowsItsProgressAndLeavesTheMenuAsItWas) {
 
 TEST_F(MainLoopTest, FirstGenerateMakesTheLandscapeOfSeedZeroAndChirps) {
   AtMenu("g", [&] {
-    EXPECT_EQ(terrain::RandomSeed, 0xF535E187u);
-    EXPECT_EQ(terrain::HeightMap[32][32], -23);
+    EXPECT_EQ(terrain::Terrain.RandomSeed, 0xF535E187u);
+    EXPECT_EQ(terrain::Terrain.HeightMap[32][32], -23);
     EXPECT_EQ(host.PortWrites().size(), 160u);
-    EXPECT_FALSE(display::ImageValid);
+    EXPECT_FALSE(display::Display.ImageValid);
   });
   Quit();
   EXPECT_EQ(RunProgram(), 0);
@@ -119,11 +122,11 @@ TEST_F(MainLoopTest, FirstGenerateMakesTheLandscapeOfSeedZeroAndChirps) {
 
 TEST_F(MainLoopTest, EachGenerateMakesANewLandscape) {
   terrain::HeightGrid first{};
-  AtMenu("g", [&] { first = terrain::HeightMap; });
+  AtMenu("g", [&] { first = terrain::Terrain.HeightMap; });
   AtMenu("g", [&] {
-    EXPECT_NE(terrain::HeightMap, first);
-    EXPECT_EQ(terrain::RandomSeed, 0xF3335BD2u);
-    for (const auto& column : terrain::HeightMap) {
+    EXPECT_NE(terrain::Terrain.HeightMap, first);
+    EXPECT_EQ(terrain::Terrain.RandomSeed, 0xF3335BD2u);
+    for (const auto& column : terrain::Terrain.HeightMap) {
       for (const int16_t h : column) ASSERT_TRUE(h >= -63 && h <= 63);
     }
   });
@@ -149,7 +152,7 @@ TEST_F(MainLoopTest, DisplayBeforeAnyGenerateShowsTheFlatSea) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(picture.frame[static_cast<std::size_t>(y * 320 + x)], 32) << x << "," << y;
   }
   for (int x = 0; x < 320; ++x) ASSERT_EQ(picture.frame[static_cast<std::size_t>(199 * 320 + x)], 0);
-  EXPECT_EQ(0, std::memcmp(picture.dac.data(), display::Palette.data(), 768));
+  EXPECT_EQ(0, std::memcmp(picture.dac.data(), display::Display.Palette.data(), 768));
   // Back at the menu as it was (but for the highlight, now on Display), the
   // cursor hidden again.
   EXPECT_EQ(back.mode, 3);
@@ -201,8 +204,8 @@ TEST_F(MainLoopTest, SettingsKeepsTheCachedPicture) {
   AtMenu("d", [&] { first = TakeSnapshot(); });
   ThenType("{Esc}s{End}{Enter}");  // Rough: deeper skirts for the next fresh drawing
   Then([&] {
-    EXPECT_EQ(terrain::Roughness, 2.0f);
-    EXPECT_TRUE(display::ImageValid);
+    EXPECT_EQ(terrain::Terrain.Roughness, 2.0f);
+    EXPECT_TRUE(display::Display.ImageValid);
     host.Type("d");
   });
   Then([&] { second = TakeSnapshot(); });
@@ -224,7 +227,7 @@ TEST_F(MainLoopTest, EdgeOrViewLeftWithEscMakeTheNextDisplayDrawAnew) {
       host.Type(std::string("{Esc}") + command + "{Esc}");
     });
     Then([&] {
-      EXPECT_FALSE(display::ImageValid) << command;
+      EXPECT_FALSE(display::Display.ImageValid) << command;
       host.Type("d");
     });
     Then([&] { second = TakeSnapshot(); });
@@ -253,8 +256,8 @@ TEST_F(MainLoopTest, RandomizeSeedsFromTheClockUnderItsMenuItem) {
   });
   Then([&] {
     host.onTimeAdvanced = nullptr;
-    EXPECT_EQ(terrain::RandomSeed, 0x1E190D2Du);
-    EXPECT_EQ(textui::ScreenStackDepth, 0);
+    EXPECT_EQ(terrain::Terrain.RandomSeed, 0x1E190D2Du);
+    EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   });
   Quit();
   EXPECT_EQ(RunProgram(), 0);
@@ -266,13 +269,13 @@ TEST_F(MainLoopTest, RandomizeSeedsFromTheClockUnderItsMenuItem) {
 
 TEST_F(MainLoopTest, TwoRunsThatStartWithGenerateBuildTheSameLandscape) {
   terrain::HeightGrid first{};
-  AtMenu("g", [&] { first = terrain::HeightMap; });
+  AtMenu("g", [&] { first = terrain::Terrain.HeightMap; });
   Quit();
   EXPECT_EQ(RunProgram(), 0);
   PowerOn({});
   ThenType(LeaveSplash);
   terrain::HeightGrid second{};
-  AtMenu("g", [&] { second = terrain::HeightMap; });
+  AtMenu("g", [&] { second = terrain::Terrain.HeightMap; });
   Quit();
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(first, second);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "display/scene.h"
+#include "display/state.h"
 #include "platform/console.h"
 #include "support/program_fixture.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
+#include "terrain/state.h"
 #include "textui/popup_list.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace {
@@ -31,7 +34,7 @@ class OptionCommandTest : public ProgramTest {
     textui::SetHighlightColors(14, 5);
     terrain::ClearHeightMap();
     for (int x = 0; x < terrain::MapSize; ++x) {
-      for (int z = 0; z < terrain::MapSize; ++z) terrain::HeightMap[x][z] = static_cast<int16_t>((x * 3 + z * 5) % 127 - 63);
+      for (int z = 0; z < terrain::MapSize; ++z) terrain::Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 3 + z * 5) % 127 - 63);
     }
   }
   // Opens the list, looks at it, then types.
@@ -56,13 +59,13 @@ class OptionCommandTest : public ProgramTest {
 
 TEST_F(OptionCommandTest, EdgeOpensOnTheCurrentModeUnderItsItem) {
   for (uint8_t mode = 0; mode <= 2; ++mode) {
-    display::EdgeMode = mode;
+    display::Display.EdgeMode = mode;
     const Snapshot list = Choose(driver::ChooseEdges, EdgeColumn, "{Esc}");
     EXPECT_EQ(list.Char(EdgeColumn, 3), 201);
     EXPECT_EQ(list.Attr(EdgeColumn, 3), ListItem);
     EXPECT_EQ(RowText(list, 4, EdgeColumn + 2, EdgeColumn + 9), "No Edges");
     EXPECT_EQ(HighlightedRow(list, EdgeColumn), 4 + mode);
-    EXPECT_EQ(display::EdgeMode, mode) << "Esc leaves it";
+    EXPECT_EQ(display::Display.EdgeMode, mode) << "Esc leaves it";
   }
 }
 
@@ -72,9 +75,9 @@ TEST_F(OptionCommandTest, EdgeSetsTheChosenMode) {
     uint8_t mode;
   };
   for (const Case c : {Case{"n", 0}, Case{"b", 1}, Case{"s", 2}, Case{"{Home}{Enter}", 0}, Case{"{Up}{Enter}", 1}, Case{"{Enter}", 2}}) {
-    display::EdgeMode = 2;
+    display::Display.EdgeMode = 2;
     Choose(driver::ChooseEdges, EdgeColumn, c.keys);
-    EXPECT_EQ(display::EdgeMode, c.mode) << c.keys;
+    EXPECT_EQ(display::Display.EdgeMode, c.mode) << c.keys;
   }
 }
 
@@ -84,11 +87,11 @@ TEST_F(OptionCommandTest, SettingsAlwaysOpensOnNormal) {
     float roughness;
   };
   for (const Case c : {Case{"s", 0.5f}, Case{"{Enter}", 1.0f}, Case{"r", 2.0f}, Case{"{Esc}", 2.0f}, Case{"{Up}{Enter}", 0.5f}}) {
-    const float before = terrain::Roughness;
+    const float before = terrain::Terrain.Roughness;
     const Snapshot list = Choose(driver::ChooseRoughness, SettingsColumn, c.keys);
     EXPECT_EQ(list.Char(SettingsColumn, 3), 201);
     EXPECT_EQ(HighlightedRow(list, SettingsColumn), 5) << "Normal, whatever the roughness was (" << before << ")";
-    EXPECT_EQ(terrain::Roughness, c.roughness) << c.keys;
+    EXPECT_EQ(terrain::Terrain.Roughness, c.roughness) << c.keys;
   }
 }
 
@@ -104,8 +107,8 @@ TEST_F(OptionCommandTest, ViewShowsItsMessageAtTheChosenOption) {
     EXPECT_EQ(HighlightedRow(list, ViewColumn), 4) << "the list opens on its first option";
     const Snapshot after = TakeSnapshot();
     // The box's corner stands where the chosen option's text began.
-    EXPECT_EQ(textui::ListCursor.column, ViewColumn + 2);
-    EXPECT_EQ(textui::ListCursor.row, c.option_row);
+    EXPECT_EQ(textui::TextUi.ListCursor.column, ViewColumn + 2);
+    EXPECT_EQ(textui::TextUi.ListCursor.row, c.option_row);
     EXPECT_EQ(after.Char(ViewColumn + 2, c.option_row), 201) << c.keys;
     EXPECT_EQ(after.Attr(ViewColumn + 2, c.option_row), 0x1F);
     EXPECT_EQ(RowText(after, c.option_row + 1, ViewColumn + 4, ViewColumn + 3 + static_cast<int>(std::string(c.message).size())),
@@ -114,24 +117,24 @@ TEST_F(OptionCommandTest, ViewShowsItsMessageAtTheChosenOption) {
 }
 
 TEST_F(OptionCommandTest, ViewTwiceGivesBackTheMap) {
-  const terrain::HeightGrid original = terrain::HeightMap;
+  const terrain::HeightGrid original = terrain::Terrain.HeightMap;
   for (const char* keys : {"{Enter}", "{Down}{Enter}", "v", "i"}) {
     Choose(driver::ChooseView, ViewColumn, keys);
-    EXPECT_NE(terrain::HeightMap, original) << keys;
+    EXPECT_NE(terrain::Terrain.HeightMap, original) << keys;
     Choose(driver::ChooseView, ViewColumn, keys);
-    EXPECT_EQ(terrain::HeightMap, original) << keys;
+    EXPECT_EQ(terrain::Terrain.HeightMap, original) << keys;
   }
   terrain::HeightGrid flipped = original;
   for (auto& column : flipped) std::reverse(column.begin(), column.end());
   Choose(driver::ChooseView, ViewColumn, "v");
-  EXPECT_EQ(terrain::HeightMap, flipped);
+  EXPECT_EQ(terrain::Terrain.HeightMap, flipped);
 }
 
 TEST_F(OptionCommandTest, EscInViewChangesNothingAndShowsNoBox) {
-  const terrain::HeightGrid original = terrain::HeightMap;
+  const terrain::HeightGrid original = terrain::Terrain.HeightMap;
   const Snapshot list = Choose(driver::ChooseView, ViewColumn, "{Esc}");
   const Snapshot after = TakeSnapshot();
-  EXPECT_EQ(terrain::HeightMap, original);
+  EXPECT_EQ(terrain::Terrain.HeightMap, original);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) EXPECT_EQ(after.Char(column, row), list.Char(column, row)) << column << "," << row;
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "display/scene.h"
+#include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/pc_keys.h"
 #include "hosts/headless/headless_host.h"
@@ -18,6 +19,8 @@
 #include "platform/machine.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
+#include "terrain/state.h"
+#include "textui/state.h"
 #include "textui/text_screen.h"
 
 namespace {
@@ -106,11 +109,11 @@ std::vector<ScriptEvent> EventsFrom(const uint8_t* data, std::size_t size) {
 }
 
 void CheckWhatAlwaysHolds() {
-  if (textui::ScreenStackDepth != 0) Broken("the save stack is not empty at the menu");
-  if (display::EdgeMode > 2) Broken("EdgeMode out of range");
-  if (terrain::Roughness != 0.5f && terrain::Roughness != 1.0f && terrain::Roughness != 2.0f) Broken("Roughness is not one of its three values");
+  if (textui::TextUi.ScreenStackDepth != 0) Broken("the save stack is not empty at the menu");
+  if (display::Display.EdgeMode > 2) Broken("EdgeMode out of range");
+  if (terrain::Terrain.Roughness != 0.5f && terrain::Terrain.Roughness != 1.0f && terrain::Terrain.Roughness != 2.0f) Broken("Roughness is not one of its three values");
   if (platform::VideoMode() != platform::TextMode) Broken("the menu is not in text mode");
-  for (const auto& column : terrain::HeightMap) {
+  for (const auto& column : terrain::Terrain.HeightMap) {
     for (const int16_t h : column) {
       if (h < -63 || h > 63) Broken("a height outside -63..63");
     }
@@ -125,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A command has ended when the save stack empties again; by then the
   // program is back at its menu bar.
   uint8_t depth_seen = 0;
-  host.onTimeAdvanced = [&] { depth_seen = std::max(depth_seen, textui::ScreenStackDepth); };
+  host.onTimeAdvanced = [&] { depth_seen = std::max(depth_seen, textui::TextUi.ScreenStackDepth); };
   host.onPoll = [&](platform::PollKind kind) {
-    if (textui::ScreenStackDepth == 1) depth_seen = 1;
-    if (kind != platform::PollKind::Mouse && depth_seen == 1 && textui::ScreenStackDepth == 0) {
+    if (textui::TextUi.ScreenStackDepth == 1) depth_seen = 1;
+    if (kind != platform::PollKind::Mouse && depth_seen == 1 && textui::TextUi.ScreenStackDepth == 0) {
       depth_seen = 0;
       CheckWhatAlwaysHolds();
     }
@@ -137,8 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::MachineSettings settings;
   settings.fixedClock = platform::TimeOfDay{13, 45, 30, 25};
   platform::AttachHost(&host);
-  platform::ResetMachine(settings);
-  driver::LoadProgram();
+  driver::PowerOn(settings);
   int status = 0;
   try {
     status = driver::RunOmbrith();

@@ -10,8 +10,7 @@ namespace testing_support {
 void MachineTest::PowerOn(const platform::MachineSettings& settings) {
   host.KeepLogs();
   platform::AttachHost(&host);
-  platform::ResetMachine(settings);
-  driver::LoadProgram();
+  driver::PowerOn(settings);
   platform::StartRunTime();
   platform::StartConsole();
   host.ClearLogs();

@@ -10,10 +10,11 @@
 #include "support/machine_fixture.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
-using terrain::HeightMap;
+using terrain::Terrain;
 
 struct Range {
   int low;
@@ -22,7 +23,7 @@ struct Range {
 
 Range HeightRange() {
   Range r{1000, -1000};
-  for (const auto& column : HeightMap) {
+  for (const auto& column : Terrain.HeightMap) {
     for (const int16_t h : column) {
       r.low = std::min<int>(r.low, h);
       r.high = std::max<int>(r.high, h);
@@ -33,7 +34,7 @@ Range HeightRange() {
 
 int CountOutside63() {
   int n = 0;
-  for (const auto& column : HeightMap) {
+  for (const auto& column : Terrain.HeightMap) {
     for (const int16_t h : column) n += (h > 63 || h < -63) ? 1 : 0;
   }
   return n;
@@ -44,8 +45,8 @@ class GeneratorTest : public testing_support::MachineTest {
   // A run as the Generate command makes it, from a given seed and roughness,
   // with the marks going to a console window of their own.
   void Generate(uint32_t seed, float roughness) {
-    terrain::RandomSeed = seed;
-    terrain::Roughness = roughness;
+    terrain::Terrain.RandomSeed = seed;
+    terrain::Terrain.Roughness = roughness;
     terrain::ClearHeightMap();
     platform::SetWindow(11, 6, 67, 17);
     platform::ClearWindow();
@@ -56,11 +57,11 @@ class GeneratorTest : public testing_support::MachineTest {
 
 TEST_F(GeneratorTest, OneRunStepsTheSeedOncePerPoint) {
   Generate(0, 1.0f);
-  EXPECT_EQ(terrain::RandomSeed, 0xF535E187u);
-  EXPECT_EQ(terrain::ProgressCount, 66'555);
+  EXPECT_EQ(terrain::Terrain.RandomSeed, 0xF535E187u);
+  EXPECT_EQ(terrain::Terrain.ProgressCount, 66'555);
   terrain::ClearHeightMap();
   terrain::GenerateTerrain();
-  EXPECT_EQ(terrain::RandomSeed, 0xF3335BD2u);
+  EXPECT_EQ(terrain::Terrain.RandomSeed, 0xF3335BD2u);
 }
 
 TEST_F(GeneratorTest, FirstPointIsTheFarEdgeAtX32ForEveryRoughness) {
@@ -73,7 +74,7 @@ TEST_F(GeneratorTest, FirstPointIsTheFarEdgeAtX32ForEveryRoughness) {
     SCOPED_TRACE(c.roughness);
     Generate(0, c.roughness);
     // Rough: level 7 gives -64 and level 1 moves it by +1.
-    EXPECT_EQ(HeightMap[32][0], c.first_value);
+    EXPECT_EQ(Terrain.HeightMap[32][0], c.first_value);
   }
 }
 
@@ -83,7 +84,7 @@ TEST_F(GeneratorTest, SeedZeroNormalLandscape) {
   EXPECT_EQ(r.low, -39);
   EXPECT_EQ(r.high, 33);
   EXPECT_EQ(CountOutside63(), 0);
-  EXPECT_EQ(HeightMap[32][32], -23);
+  EXPECT_EQ(Terrain.HeightMap[32][32], -23);
 }
 
 TEST_F(GeneratorTest, SeedZeroRoughLandscapeNeedsTheClamp) {
@@ -103,7 +104,7 @@ TEST_F(GeneratorTest, LatticePointsWaitForTheFinestLevel) {
   for (const float roughness : {0.5f, 1.0f}) {
     Generate(0, roughness);
     for (const int x : lattice) {
-      for (const int z : lattice) EXPECT_EQ(HeightMap[x][z], 0) << roughness << " at " << x << "," << z;
+      for (const int z : lattice) EXPECT_EQ(Terrain.HeightMap[x][z], 0) << roughness << " at " << x << "," << z;
     }
   }
   // With rough terrain the three displacements of the finest level reach them.
@@ -112,9 +113,9 @@ TEST_F(GeneratorTest, LatticePointsWaitForTheFinestLevel) {
     Generate(seed, 2.0f);
     for (const int x : lattice) {
       for (const int z : lattice) {
-        EXPECT_GE(HeightMap[x][z], -3);
-        EXPECT_LE(HeightMap[x][z], 3);
-        any_nonzero = any_nonzero || HeightMap[x][z] != 0;
+        EXPECT_GE(Terrain.HeightMap[x][z], -3);
+        EXPECT_LE(Terrain.HeightMap[x][z], 3);
+        any_nonzero = any_nonzero || Terrain.HeightMap[x][z] != 0;
       }
     }
   }
@@ -138,19 +139,19 @@ TEST_F(GeneratorTest, HeightsStayWithinTheBoundOfTheirRoughness) {
 
 TEST_F(GeneratorTest, SameSeedSameLandscapeNextRunANewOne) {
   Generate(0, 1.0f);
-  const terrain::HeightGrid first = HeightMap;
+  const terrain::HeightGrid first = Terrain.HeightMap;
   Generate(0, 1.0f);
-  EXPECT_EQ(HeightMap, first);
+  EXPECT_EQ(Terrain.HeightMap, first);
   terrain::ClearHeightMap();
   terrain::GenerateTerrain();  // goes on from where the last run left the seed
-  EXPECT_NE(HeightMap, first);
+  EXPECT_NE(Terrain.HeightMap, first);
 }
 
 // The marks land one per 100 evaluations at the console cursor: count the
 // shaded cells of a window big enough to never scroll, and check that the
 // count stands at 665 after the 66,500th evaluation and before the 100th none.
 TEST_F(GeneratorTest, WritesAMarkEveryHundredthPoint) {
-  terrain::RandomSeed = 0;
+  terrain::Terrain.RandomSeed = 0;
   terrain::ClearHeightMap();
   platform::SetWindow(1, 1, 80, 25);
   platform::ClearWindow();

@@ -2,28 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "terrain/state.h"
+
 namespace {
 
-using terrain::HeightMap;
+using terrain::Terrain;
 
 // A map where every point's height says where it stands.
 void FillWithPositions() {
   for (int x = 0; x < terrain::MapSize; ++x) {
-    for (int z = 0; z < terrain::MapSize; ++z) HeightMap[x][z] = static_cast<int16_t>((x * 7 + z * 3) % 127 - 63);
+    for (int z = 0; z < terrain::MapSize; ++z) Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 7 + z * 3) % 127 - 63);
   }
 }
 
 TEST(HeightMap, IsStoredXMajor) {
   terrain::ClearHeightMap();
-  HeightMap[2][5] = 9;
-  const int16_t* first = &HeightMap[0][0];
+  Terrain.HeightMap[2][5] = 9;
+  const int16_t* first = &Terrain.HeightMap[0][0];
   EXPECT_EQ(first[129 * 2 + 5], 9);
 }
 
 TEST(HeightMap, ClearSetsEveryHeightToSeaLevel) {
   FillWithPositions();
   terrain::ClearHeightMap();
-  for (const auto& column : HeightMap) {
+  for (const auto& column : Terrain.HeightMap) {
     for (const int16_t h : column) ASSERT_EQ(h, 0);
   }
 }
@@ -34,49 +36,49 @@ TEST(HeightMap, ClampKeepsHeightsWithinSymmetricLimits) {
   };
   const Case cases[] = {{64, 63}, {63, 63}, {-63, -63}, {-64, -63}, {129, 63}, {-129, -63}, {0, 0}, {-5, -5}};
   terrain::ClearHeightMap();
-  for (std::size_t i = 0; i < std::size(cases); ++i) HeightMap[i][7] = cases[i].in;
+  for (std::size_t i = 0; i < std::size(cases); ++i) Terrain.HeightMap[i][7] = cases[i].in;
   terrain::ClampHeights();
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(HeightMap[i][7], cases[i].out) << cases[i].in;
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Terrain.HeightMap[i][7], cases[i].out) << cases[i].in;
 }
 
 TEST(HeightMap, FlipMirrorsFrontToBackOnly) {
   FillWithPositions();
-  const terrain::HeightGrid before = HeightMap;
+  const terrain::HeightGrid before = Terrain.HeightMap;
   terrain::FlipHeightMap();
   for (int x = 0; x < terrain::MapSize; ++x) {
-    for (int z = 0; z < terrain::MapSize; ++z) ASSERT_EQ(HeightMap[x][z], before[x][128 - z]) << x << "," << z;
-    EXPECT_EQ(HeightMap[x][64], before[x][64]);
+    for (int z = 0; z < terrain::MapSize; ++z) ASSERT_EQ(Terrain.HeightMap[x][z], before[x][128 - z]) << x << "," << z;
+    EXPECT_EQ(Terrain.HeightMap[x][64], before[x][64]);
   }
   // Left and right stay where they were.
-  EXPECT_EQ(HeightMap[0][10], before[0][118]);
-  EXPECT_EQ(HeightMap[128][10], before[128][118]);
+  EXPECT_EQ(Terrain.HeightMap[0][10], before[0][118]);
+  EXPECT_EQ(Terrain.HeightMap[128][10], before[128][118]);
   terrain::FlipHeightMap();
-  EXPECT_EQ(HeightMap, before);
+  EXPECT_EQ(Terrain.HeightMap, before);
 }
 
 TEST(HeightMap, InvertSwapsLandAndWaterButSeaLevelStaysWater) {
   terrain::ClearHeightMap();
-  HeightMap[0][0] = 63;
-  HeightMap[1][0] = -63;
-  HeightMap[2][0] = 0;
+  Terrain.HeightMap[0][0] = 63;
+  Terrain.HeightMap[1][0] = -63;
+  Terrain.HeightMap[2][0] = 0;
   terrain::InvertHeightMap();
-  EXPECT_EQ(HeightMap[0][0], -63);
-  EXPECT_EQ(HeightMap[1][0], 63);
-  EXPECT_EQ(HeightMap[2][0], 0);
+  EXPECT_EQ(Terrain.HeightMap[0][0], -63);
+  EXPECT_EQ(Terrain.HeightMap[1][0], 63);
+  EXPECT_EQ(Terrain.HeightMap[2][0], 0);
   FillWithPositions();
-  const terrain::HeightGrid before = HeightMap;
+  const terrain::HeightGrid before = Terrain.HeightMap;
   terrain::InvertHeightMap();
   terrain::InvertHeightMap();
-  EXPECT_EQ(HeightMap, before);
+  EXPECT_EQ(Terrain.HeightMap, before);
 }
 
 TEST(HeightMap, TransformsOfTheFlatSeaChangeNothing) {
   terrain::ClearHeightMap();
-  const terrain::HeightGrid flat = HeightMap;
+  const terrain::HeightGrid flat = Terrain.HeightMap;
   terrain::FlipHeightMap();
-  EXPECT_EQ(HeightMap, flat);
+  EXPECT_EQ(Terrain.HeightMap, flat);
   terrain::InvertHeightMap();
-  EXPECT_EQ(HeightMap, flat);
+  EXPECT_EQ(Terrain.HeightMap, flat);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/machine_fixture.h"
+#include "terrain/state.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ TEST(NextRandom, FirstThreeDrawsFromSeedZero) {
       {0x08088406u, 134'775'814.0 * std::ldexp(1.0, -31)},
       {0xDC6DAC1Fu, 596'792'289.0 * std::ldexp(1.0, -31)},
   };
-  terrain::RandomSeed = 0;
+  terrain::Terrain.RandomSeed = 0;
   for (const Draw& d : draws) {
     EXPECT_EQ(terrain::NextRandom(), d.r);
-    EXPECT_EQ(terrain::RandomSeed, d.seed);
+    EXPECT_EQ(terrain::Terrain.RandomSeed, d.seed);
   }
   EXPECT_NEAR(draws[1].r, 0.0627599, 1e-7);
   EXPECT_NEAR(draws[2].r, 0.2779031, 1e-7);
@@ -35,18 +36,18 @@ TEST(NextRandom, TheSignBitIsDiscarded) {
   ASSERT_EQ(inverse * terrain::RandomMultiplier, 1u);
   auto before = [inverse](uint32_t after) { return (after - terrain::RandomIncrement) * inverse; };
 
-  terrain::RandomSeed = before(0x80000000u);
+  terrain::Terrain.RandomSeed = before(0x80000000u);
   EXPECT_EQ(terrain::NextRandom(), 1.0);
-  terrain::RandomSeed = before(0xFFFFFFFFu);
+  terrain::Terrain.RandomSeed = before(0xFFFFFFFFu);
   EXPECT_EQ(terrain::NextRandom(), std::ldexp(1.0, -31));
-  terrain::RandomSeed = before(0);
+  terrain::Terrain.RandomSeed = before(0);
   EXPECT_EQ(terrain::NextRandom(), 0.0);
 }
 
 TEST(NextRandom, AGenerationsWorthOfSteps) {
-  terrain::RandomSeed = 0;
+  terrain::Terrain.RandomSeed = 0;
   for (int i = 0; i < 66'555; ++i) terrain::NextRandom();
-  EXPECT_EQ(terrain::RandomSeed, 0xF535E187u);
+  EXPECT_EQ(terrain::Terrain.RandomSeed, 0xF535E187u);
 }
 
 // The jump, step by step: every count up to a few generations' worth, from
@@ -121,9 +122,9 @@ TEST_F(SeedFromClockTest, BuildsTheSeedFromTheDosClock) {
     platform::MachineSettings settings;
     settings.fixedClock = c.time;
     PowerOn(settings);
-    terrain::RandomSeed = 0xFFFFFFFFu;
+    terrain::Terrain.RandomSeed = 0xFFFFFFFFu;
     terrain::SeedFromClock();
-    EXPECT_EQ(terrain::RandomSeed, c.seed);
+    EXPECT_EQ(terrain::Terrain.RandomSeed, c.seed);
   }
 }
 

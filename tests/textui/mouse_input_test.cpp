@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "textui/input_codes.h"
 #include "platform/mouse.h"
+#include "textui/state.h"
 #include "textui_fixture.h"
 
 namespace {
@@ -21,23 +22,23 @@ class MouseInputTest : public textui_test::TextUiTest {
 };
 
 TEST_F(MouseInputTest, DriverCallsPassWhatTheDriverReturns) {
-  ASSERT_TRUE(textui::MousePresent);
+  ASSERT_TRUE(textui::TextUi.MousePresent);
   textui::MouseSetPosition(100, 50);
   platform::MouseButtonChange(MouseButton::Right, true);
-  textui::MouseReport.count = 7;
-  textui::MouseGetPosition(textui::MouseReport);
-  EXPECT_EQ(textui::MouseReport.x, 96);  // whole cells in text mode
-  EXPECT_EQ(textui::MouseReport.y, 48);
-  EXPECT_EQ(textui::MouseReport.buttons, 2);
-  EXPECT_EQ(textui::MouseReport.count, 7);  // position queries leave the count alone
+  textui::TextUi.MouseReport.count = 7;
+  textui::MouseGetPosition(textui::TextUi.MouseReport);
+  EXPECT_EQ(textui::TextUi.MouseReport.x, 96);  // whole cells in text mode
+  EXPECT_EQ(textui::TextUi.MouseReport.y, 48);
+  EXPECT_EQ(textui::TextUi.MouseReport.buttons, 2);
+  EXPECT_EQ(textui::TextUi.MouseReport.count, 7);  // position queries leave the count alone
 
   platform::MouseButtonChange(MouseButton::Right, false);
-  textui::MouseGetRelease(1, textui::MouseReport);
-  EXPECT_EQ(textui::MouseReport.count, 1);
-  EXPECT_EQ(textui::MouseReport.buttons, 0);
-  EXPECT_EQ(textui::MouseReport.x, 96);
-  textui::MouseGetRelease(1, textui::MouseReport);
-  EXPECT_EQ(textui::MouseReport.count, 0);  // the driver counts afresh after a query
+  textui::MouseGetRelease(1, textui::TextUi.MouseReport);
+  EXPECT_EQ(textui::TextUi.MouseReport.count, 1);
+  EXPECT_EQ(textui::TextUi.MouseReport.buttons, 0);
+  EXPECT_EQ(textui::TextUi.MouseReport.x, 96);
+  textui::MouseGetRelease(1, textui::TextUi.MouseReport);
+  EXPECT_EQ(textui::TextUi.MouseReport.count, 0);  // the driver counts afresh after a query
 }
 
 TEST_F(MouseInputTest, WithoutAMouseOnlyKeysCount) {
@@ -45,7 +46,7 @@ TEST_F(MouseInputTest, WithoutAMouseOnlyKeysCount) {
   no_mouse.mouse = false;
   PowerOn(no_mouse);
   textui::InitTextUi();
-  EXPECT_FALSE(textui::MousePresent);
+  EXPECT_FALSE(textui::TextUi.MousePresent);
   host.Type("a");
   EXPECT_EQ(textui::GetKeyOrClick(true, 13, 13), 'a');  // as read: no case change
 }

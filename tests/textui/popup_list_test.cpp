@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "textui/input_codes.h"
+#include "textui/state.h"
 #include "textui_fixture.h"
 
 namespace {
@@ -72,8 +73,8 @@ TEST_F(PopupListTest, EdgeListAtTenThreeWithDefaultTwo) {
   EXPECT_EQ(items[1], "No Edges    ");
   EXPECT_EQ(items[3], "Smart Edges ");
   EXPECT_TRUE(items[4].empty());
-  EXPECT_EQ(textui::ListCursor.column, 12);
-  EXPECT_EQ(textui::ListCursor.row, 5);
+  EXPECT_EQ(textui::TextUi.ListCursor.column, 12);
+  EXPECT_EQ(textui::TextUi.ListCursor.row, 5);
   EXPECT_EQ(platform::TextAttribute(), Box);  // the last option row's colours
 }
 
@@ -146,7 +147,7 @@ TEST_F(PopupListTest, DefaultZeroHighlightsNothingAndLeavesTheCursor) {
   });
   EXPECT_EQ(textui::PopupList(10, 3, 0, "", items), textui::InputNone);
   EXPECT_EQ(ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 0).DiffersFrom(waiting), "");
-  EXPECT_EQ(textui::ListCursor.column, 0);
+  EXPECT_EQ(textui::TextUi.ListCursor.column, 0);
   EXPECT_EQ(CursorColumn(), 24 + 1);  // where the last option row ended
   EXPECT_EQ(CursorRow(), 6);
 }
@@ -164,8 +165,8 @@ TEST_F(PopupListTest, ListCursorOutlivesTheListUntilTheProgramIsLoadedAfresh) {
   EXPECT_EQ(CursorRow(), 5);
 
   PowerOn({});
-  EXPECT_EQ(textui::ListCursor.column, 0);
-  EXPECT_EQ(textui::ListCursor.row, 0);
+  EXPECT_EQ(textui::TextUi.ListCursor.column, 0);
+  EXPECT_EQ(textui::TextUi.ListCursor.row, 0);
 }
 
 TEST_F(PopupListTest, KeptOnTheScreen) {

@@ -6,6 +6,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "textui/state.h"
 #include "textui_fixture.h"
 
 namespace {
@@ -16,13 +17,13 @@ using textui_test::Screen;
 class TextScreenTest : public textui_test::TextUiTest {};
 
 TEST_F(TextScreenTest, StartsWithTheBuiltInColoursAndAnEmptyStack) {
-  EXPECT_EQ(textui::BoxTextColor, 0);
-  EXPECT_EQ(textui::BoxBackColor, 15);
-  EXPECT_EQ(textui::ShadowColor, 8);
-  EXPECT_EQ(textui::HighlightTextColor, 15);
-  EXPECT_EQ(textui::HighlightBackColor, 0);
-  EXPECT_EQ(textui::ScreenBytes, 4000);
-  EXPECT_EQ(textui::ScreenStackDepth, 0);
+  EXPECT_EQ(textui::TextUi.BoxTextColor, 0);
+  EXPECT_EQ(textui::TextUi.BoxBackColor, 15);
+  EXPECT_EQ(textui::TextUi.ShadowColor, 8);
+  EXPECT_EQ(textui::TextUi.HighlightTextColor, 15);
+  EXPECT_EQ(textui::TextUi.HighlightBackColor, 0);
+  EXPECT_EQ(textui::TextUi.ScreenBytes, 4000);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
 }
 
 TEST_F(TextScreenTest, ColourSettingsAreStoredWithoutTouchingTheConsole) {
@@ -30,11 +31,11 @@ TEST_F(TextScreenTest, ColourSettingsAreStoredWithoutTouchingTheConsole) {
   platform::SetBackColor(4);
   textui::SetBoxColors(15, 1, 0);
   textui::SetHighlightColors(14, 5);
-  EXPECT_EQ(textui::BoxTextColor, 15);
-  EXPECT_EQ(textui::BoxBackColor, 1);
-  EXPECT_EQ(textui::ShadowColor, 0);
-  EXPECT_EQ(textui::HighlightTextColor, 14);
-  EXPECT_EQ(textui::HighlightBackColor, 5);
+  EXPECT_EQ(textui::TextUi.BoxTextColor, 15);
+  EXPECT_EQ(textui::TextUi.BoxBackColor, 1);
+  EXPECT_EQ(textui::TextUi.ShadowColor, 0);
+  EXPECT_EQ(textui::TextUi.HighlightTextColor, 14);
+  EXPECT_EQ(textui::TextUi.HighlightBackColor, 5);
   EXPECT_EQ(platform::TextAttribute(), Attr(3, 4));
 }
 
@@ -59,20 +60,20 @@ TEST_F(TextScreenTest, SecondPushIsIgnoredAndSecondPopDoesNothing) {
   PaintScreen();
   const Screen first = Screen::Now();
   textui::PushScreen();
-  EXPECT_EQ(textui::ScreenStackDepth, 1);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 1);
   textui::FillScreen('x');
   textui::PushScreen();  // the stack is full: this screen is not kept
-  EXPECT_EQ(textui::ScreenStackDepth, 1);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 1);
   textui::FillScreen('y');
 
   textui::PopScreen();
-  EXPECT_EQ(textui::ScreenStackDepth, 0);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   EXPECT_SCREEN(first);
 
   textui::FillScreen('z');
   Screen after = Screen::Now();
   textui::PopScreen();
-  EXPECT_EQ(textui::ScreenStackDepth, 0);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   EXPECT_SCREEN(after);
 }
 
@@ -80,7 +81,7 @@ TEST_F(TextScreenTest, PopRightAfterStartUpChangesNothing) {
   PaintScreen();
   const Screen before = Screen::Now();
   textui::PopScreen();
-  EXPECT_EQ(textui::ScreenStackDepth, 0);
+  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   EXPECT_SCREEN(before);
 }
 

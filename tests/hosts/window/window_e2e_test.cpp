@@ -151,8 +151,7 @@ Expected ExpectedScreens() {
     throw platform::HostExit{platform::ExitScriptUsedUp};
   };
   platform::AttachHost(&host);
-  platform::ResetMachine({});
-  driver::LoadProgram();
+  driver::PowerOn();
   try {
     driver::RunOmbrith();
   } catch (const platform::HostExit&) {

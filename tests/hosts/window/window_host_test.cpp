@@ -74,8 +74,7 @@ class WindowHostTest : public ::testing::Test {
     ASSERT_EQ(start.failure, hosts::FrontEndFailure::None) << start.error;
     host_.reset(static_cast<WindowHost*>(start.host.release()));
     platform::AttachHost(host_.get());
-    platform::ResetMachine({});
-    driver::LoadProgram();
+    driver::PowerOn();
     platform::StartRunTime();
     platform::StartConsole();
   }

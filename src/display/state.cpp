@@ -1,0 +1,7 @@
+#include "display/state.h"
+
+namespace display {
+
+thread_local constinit DisplayState Display;
+
+}  // namespace display

@@ -1,0 +1,7 @@
+#include "terrain/state.h"
+
+namespace terrain {
+
+thread_local constinit TerrainState Terrain;
+
+}  // namespace terrain
