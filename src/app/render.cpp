@@ -178,7 +178,7 @@ int RunRender(const RenderOptions& options) {
     // Every Generate clears the map and draws the same number of values, so
     // only the last one shows: it starts where the others would have left
     // the random source.
-    terrain::RandomSeed = terrain::JumpRandom(options.seed, uint64_t{options.generations - 1} * terrain::PointsPerRun);
+    terrain::Terrain.RandomSeed = terrain::JumpRandom(options.seed, uint64_t{options.generations - 1} * terrain::PointsPerRun);
     terrain::ClearHeightMap();
     terrain::GenerateTerrain();
     clamped = CountUnclamped();
