@@ -45,8 +45,7 @@ int Screen(const std::string& keys, const std::string& out) {
     return 2;
   }
   platform::AttachHost(&host);
-  platform::ResetMachine();
-  driver::LoadProgram();
+  driver::PowerOn();
   try {
     driver::RunOmbrith();
   } catch (const platform::HostExit&) {

@@ -9,7 +9,7 @@
 #include "hosts/web/web_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "terrain/random.h"
+#include "terrain/state.h"
 
 namespace {
 
@@ -58,12 +58,11 @@ int main() {
   host = &web_host;
   web_host.SetSpeaker(&speaker);
   platform::AttachHost(&web_host);
-  platform::ResetMachine();
-  driver::LoadProgram();
+  driver::PowerOn();
   // ?seed= in the page's address: the seed a first Generate starts from, as
   // render --seed sets it.
   const double seed = page_seed();
-  if (seed >= 0) terrain::RandomSeed = static_cast<uint32_t>(seed);
+  if (seed >= 0) terrain::Terrain.RandomSeed = static_cast<uint32_t>(seed);
   page_started(std::chrono::duration<double, std::milli>(web_host.Origin().time_since_epoch()).count());
   const int status = driver::RunOmbrith();
   web_host.ProgramEnded(status);
