@@ -20,6 +20,7 @@ function serve(folder, port, ready) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name.endsWith('/')) name += 'index.html';
+    server.requested.push(name);
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root + path.sep) || request.method !== 'GET') {
       response.writeHead(request.method === 'GET' ? 404 : 405).end();
@@ -37,6 +38,7 @@ function serve(folder, port, ready) {
       response.end(data);
     });
   });
+  server.requested = [];  // the paths asked for, for the tests
   server.listen(port, '127.0.0.1', () => ready(server));
   return server;
 }

@@ -73,6 +73,20 @@ test('the page runs the program from the splash to BYE, as the window draws it',
   await page.close();
 });
 
+test('the site is four files that ask for nothing outside their folder', async () => {
+  const fs = require('fs');
+  assert.deepEqual(fs.readdirSync(s.site).sort(), ['index.html', 'ombrith.js', 'ombrith.wasm', 'speaker-worklet.js']);
+  server.requested.length = 0;
+  const { page, problems, requests } = await s.open(browser, url);
+  await s.nextFrame(page, 0);
+  await page.keyboard.press('Space');  // the sound starts: the worklet is fetched
+  await page.waitForFunction(() => window.ombrith.speaker, { timeout: 10000 });
+  for (const r of requests) assert.ok(r.startsWith(url) || r.startsWith('data:'), 'a request outside the site: ' + r);
+  assert.deepEqual([...new Set(server.requested)].sort(), ['/index.html', '/ombrith.js', '/ombrith.wasm', '/speaker-worklet.js']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('the browser keeps its own shortcuts; the program gets the rest', async () => {
   const { page, problems } = await s.open(browser, url);
   await s.nextFrame(page, 0);
@@ -90,22 +104,33 @@ test('the browser keeps its own shortcuts; the program gets the rest', async () 
   await page.close();
 });
 
-test('Save picture gives the screen as a 1600 x 1200 PNG', async () => {
+test('Save picture gives the screen as a 1600 x 1200 PNG, as PrtSc does in the window', async () => {
   const { page, problems } = await s.open(browser, url);
   await s.nextFrame(page, 0);
+  await page.keyboard.press('Space');
   await s.settle(page);
   const saved = await page.evaluate(() => new Promise((resolve) => {
     const click = HTMLAnchorElement.prototype.click;
     HTMLAnchorElement.prototype.click = function () {
       HTMLAnchorElement.prototype.click = click;
       fetch(this.href).then((r) => r.blob()).then((blob) => createImageBitmap(blob)).then((image) => {
-        resolve({ name: this.download, width: image.width, height: image.height });
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const context = c.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const d = context.getImageData(0, 0, c.width, c.height).data;
+        let rgb = '';
+        for (let i = 0; i < d.length; i += 4) rgb += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+        resolve({ name: this.download, width: image.width, height: image.height, rgb: btoa(rgb) });
       });
     };
     document.getElementById('save').click();
   }));
   assert.match(saved.name, /^ombrith-\d{8}-\d{6}\.png$/);
-  assert.deepEqual([saved.width, saved.height], [1600, 1200]);
+  const picture = { width: saved.width, height: saved.height, rgb: Buffer.from(saved.rgb, 'base64') };
+  const [on, off] = s.nativeScreen(' ', 'saved');
+  assert.ok(s.samePicture(picture, on) || s.samePicture(picture, off), 'the saved menu: ' + s.differing(picture, on));
   assert.deepEqual(problems, []);
   await page.close();
 });

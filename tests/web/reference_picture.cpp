@@ -4,6 +4,8 @@
 //   ombrith_web_reference screen KEYS OUT    the screen once the program has
 //       read the key script and waits, drawn as the window draws it:
 //       OUT-on.ppm and OUT-off.ppm for the two blink phases
+//   ombrith_web_reference saved KEYS OUT     the same as the window's PrtSc
+//       enlarges it, 1600 x 1200: OUT-on.ppm and OUT-off.ppm
 //   ombrith_web_reference png IN OUT         a PNG (render's, say) as PPM
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
 #include "hosts/common/screen_state.h"
+#include "hosts/common/sharp_scale.h"
 #include "hosts/common/vga_picture.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/host.h"
@@ -37,7 +40,7 @@ std::string Rgb(const hosts::Picture& picture) {
   return rgb;
 }
 
-int Screen(const std::string& keys, const std::string& out) {
+int Screen(const std::string& keys, const std::string& out, bool saved) {
   hosts::HeadlessHost host;
   std::string error;
   if (!host.FeedScript(keys, error)) {
@@ -54,7 +57,8 @@ int Screen(const std::string& keys, const std::string& out) {
   const hosts::ScreenState screen = hosts::CaptureScreen();
   platform::AttachHost(nullptr);
   for (const bool on : {true, false}) {
-    const hosts::Picture picture = hosts::DrawScreen(screen, on);
+    hosts::Picture picture = hosts::DrawScreen(screen, on);
+    if (saved) picture = hosts::ScaleSharp(picture, 1600, 1200);
     if (!WritePpm(out + (on ? "-on.ppm" : "-off.ppm"), picture.width, picture.height, Rgb(picture))) return 1;
   }
   return 0;
@@ -82,8 +86,9 @@ int Png(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "screen") return Screen(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "screen") return Screen(argv[2], argv[3], false);
+  if (argc == 4 && std::string(argv[1]) == "saved") return Screen(argv[2], argv[3], true);
   if (argc == 4 && std::string(argv[1]) == "png") return Png(argv[2], argv[3]);
-  std::cerr << "usage: ombrith_web_reference screen KEYS OUT | png IN OUT\n";
+  std::cerr << "usage: ombrith_web_reference screen|saved KEYS OUT | png IN OUT\n";
   return 2;
 }

@@ -64,8 +64,10 @@ async function open(browser, url, options = {}) {
   });
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  const requests = [];
+  page.on('request', (r) => requests.push(r.url()));
   await page.goto(url, { waitUntil: 'load' });
-  return { page, problems, messages };
+  return { page, problems, messages, requests };
 }
 
 // Waits until the page has presented a frame after the given count.
@@ -137,10 +139,11 @@ function readPpm(file) {
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrith-web-test-'));
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 
-// The screen the window would show after the key script, in both blink phases.
-function nativeScreen(keys) {
-  const out = path.join(scratch, 'screen-' + Buffer.from(keys).toString('hex'));
-  execFileSync(path.join(build, 'tools/ombrith_web_reference'), ['screen', keys, out]);
+// The screen the window would show after the key script, in both blink
+// phases; what = 'saved' for it as PrtSc saves it.
+function nativeScreen(keys, what = 'screen') {
+  const out = path.join(scratch, what + '-' + Buffer.from(keys).toString('hex'));
+  execFileSync(path.join(build, 'tools/ombrith_web_reference'), [what, keys, out]);
   return [readPpm(out + '-on.ppm'), readPpm(out + '-off.ppm')];
 }
 
