@@ -12,23 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hosts/common/write_all.h"
+
 namespace hosts {
 namespace {
 
 // As many links as the kernel follows in one name before it gives up.
 constexpr int MaxLinks = 40;
-
-bool WriteAll(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t n = ::write(fd, contents.data(), contents.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');

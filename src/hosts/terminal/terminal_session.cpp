@@ -1,127 +1,25 @@
 #include "hosts/terminal/terminal_session.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/common/stop_signals.h"
+#include "hosts/common/write_all.h"
+#include "hosts/terminal/standard_error.h"
+#include "hosts/terminal/terminal_signals.h"
+
 namespace hosts {
 namespace {
 
-// Everything the signal handlers touch: written before they are installed,
-// read by them with nothing but async-signal-safe calls.
-constexpr std::size_t RestoreCapacity = 1024;
-char restore_bytes[RestoreCapacity];
-std::size_t restore_length = 0;
-termios saved_termios{};
-int saved_stderr = -1;
-int wake_pipe[2] = {-1, -1};
-volatile sig_atomic_t active = 0;
-volatile sig_atomic_t stop_signal = 0;
-volatile sig_atomic_t resized = 0;
-
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction previous_stop[std::size(StopSignals)];
-struct sigaction previous_crash[std::size(CrashSignals)];
-struct sigaction previous_winch;
-
 SCREEN* screen = nullptr;
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-// The terminal back as it was, from anywhere: a signal handler, exit().
-void RestoreRaw() {
-  if (active == 0) return;
-  active = 0;
-  WriteAll(STDOUT_FILENO, restore_bytes, restore_length);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-  if (saved_stderr >= 0) ::dup2(saved_stderr, STDERR_FILENO);
-}
-
-void Wake() {
-  if (wake_pipe[1] < 0) return;
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-void OnStopSignal(int signal) {
-  if (stop_signal != 0) {
-    // The first one has not been taken up: the program is not polling, so
-    // end it here rather than leave the user without a way out.
-    RestoreRaw();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-    return;
-  }
-  stop_signal = signal;
-  Wake();
-}
-
-void OnResize(int) {
-  resized = 1;
-  Wake();
-}
-
-void OnCrash(int signal, siginfo_t* info, void*) {
-  RestoreRaw();
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-    if (CrashSignals[i] == signal) ::sigaction(signal, &previous_crash[i], nullptr);
-  }
-  // A fault happens again when the handler returns, now to the previous
-  // handler (the default, or a sanitizer's); a signal that was sent must be
-  // sent again.
-  if (info == nullptr || info->si_code <= 0) ::raise(signal);
-}
-
-void AtExit() { RestoreRaw(); }
-
-void InstallHandlers() {
-  struct sigaction stop{};
-  stop.sa_handler = OnStopSignal;
-  sigemptyset(&stop.sa_mask);
-  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &stop, &previous_stop[i]);
-
-  struct sigaction winch{};
-  winch.sa_handler = OnResize;
-  sigemptyset(&winch.sa_mask);
-  winch.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &winch, &previous_winch);
-
-  struct sigaction crash{};
-  crash.sa_sigaction = OnCrash;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_SIGINFO;
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i) ::sigaction(CrashSignals[i], &crash, &previous_crash[i]);
-}
-
-void RemoveHandlers() {
-  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &previous_stop[i], nullptr);
-  ::sigaction(SIGWINCH, &previous_winch, nullptr);
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i) ::sigaction(CrashSignals[i], &previous_crash[i], nullptr);
-}
 
 // A terminfo string capability, or empty; padding ($<5>) taken out, since
 // we send these bytes ourselves.
@@ -171,7 +69,7 @@ bool CodesetIsUtf8() {
 
 TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
   Opened result;
-  if (active != 0 || screen != nullptr) {
+  if (screen != nullptr) {
     result.failure = FrontEndFailure::Failed;
     result.error = "the terminal is already in use by this program";
     return result;
@@ -198,29 +96,27 @@ TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   session->utf8_ = CodesetIsUtf8();
 
-  if (::tcgetattr(STDIN_FILENO, &saved_termios) != 0) {
+  termios settings{};
+  if (::tcgetattr(STDIN_FILENO, &settings) != 0) {
     std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
     result.failure = FrontEndFailure::Unavailable;
     result.error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
     return result;
   }
-  if (::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+  session->saved_termios_ = settings;
+  // Ours first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
+  if (!CatchTerminalSignals()) {
     std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
     result.failure = FrontEndFailure::Failed;
     result.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return result;
   }
-  stop_signal = 0;
-  resized = 0;
-  // Ours first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
-  InstallHandlers();
+  CatchResize();
 
   screen = ::newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    RemoveHandlers();
-    ::close(wake_pipe[0]);
-    ::close(wake_pipe[1]);
-    wake_pipe[0] = wake_pipe[1] = -1;
+    ReleaseResize();
+    ReleaseTerminalSignals();
     std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
     result.failure = FrontEndFailure::Unavailable;
     result.error = std::string("the terminal type \"") + term + "\" is not known to terminfo";
@@ -240,23 +136,9 @@ TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
   session->extra_restore_ = extra_restore;
   const std::string restore = session->mouse_off_ + session->extra_restore_ + Capability("sgr0") +
                               Capability("cnorm") + Capability("rmcup");
-  restore_length = std::min(restore.size(), RestoreCapacity);
-  std::memcpy(restore_bytes, restore.data(), restore_length);
-
-  // Whatever is written to standard error while we own the screen (the
-  // sound library's complaints, say) would scribble over it.
-  if (::isatty(STDERR_FILENO) != 0) {
-    saved_stderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      ::dup2(null, STDERR_FILENO);
-      ::close(null);
-    }
-  }
-
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) at_exit_registered = std::atexit(AtExit) == 0;
-  active = 1;
+  RecordTerminalRestore(restore, settings);
+  SetStandardErrorAside();
+  ArmTerminalRestore();
   session->open_ = true;
   session->Write(mouse_on);
   result.session = std::move(session);
@@ -273,17 +155,11 @@ void TerminalSession::Close() {
   ::endwin();
   ::delscreen(screen);
   screen = nullptr;
-  active = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-  if (saved_stderr >= 0) {
-    ::dup2(saved_stderr, STDERR_FILENO);
-    ::close(saved_stderr);
-    saved_stderr = -1;
-  }
-  RemoveHandlers();
-  ::close(wake_pipe[0]);
-  ::close(wake_pipe[1]);
-  wake_pipe[0] = wake_pipe[1] = -1;
+  DisarmTerminalRestore();
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios_);
+  PutStandardErrorBack();
+  ReleaseResize();
+  ReleaseTerminalSignals();
   std::setlocale(LC_CTYPE, saved_locale_.c_str());
 }
 
@@ -304,31 +180,22 @@ bool TerminalSession::ReadInput(std::string& into) {
 }
 
 void TerminalSession::Wait(int timeout_ms) {
-  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe(), POLLIN, 0}};
   ::poll(p, 2, timeout_ms);
-  char drain[64];
-  while (::read(wake_pipe[0], drain, sizeof(drain)) > 0) {
-  }
+  DrainWakePipe();
 }
 
-int TerminalSession::PendingStopSignal() { return stop_signal; }
+int TerminalSession::PendingStopSignal() { return hosts::PendingStopSignal(); }
 
-bool TerminalSession::TakeResize() {
-  if (resized == 0) return false;
-  resized = 0;
-  return true;
-}
+bool TerminalSession::TakeResize() { return hosts::TakeResize(); }
 
 TerminalSize TerminalSession::Size() const {
-  winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
-    return {COLS, LINES, 0, 0};
-  }
-  return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
+  if (const std::optional<TerminalSize> size = QueryTerminalSize()) return *size;
+  return {COLS, LINES, 0, 0};
 }
 
 void TerminalSession::Resize(const TerminalSize& size) { ::resizeterm(size.rows, size.columns); }
 
-void TerminalSession::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void TerminalSession::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
 }  // namespace hosts

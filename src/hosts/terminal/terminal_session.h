@@ -12,16 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include <termios.h>
+
 #include "hosts/common/front_end.h"
+#include "hosts/terminal/terminal_resize.h"
 
 namespace hosts {
-
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  int pixel_width = 0;  // of the whole text area, 0 when the terminal does not say
-  int pixel_height = 0;
-};
 
 class TerminalSession {
  public:
@@ -71,6 +67,7 @@ class TerminalSession {
   std::string mouse_off_;
   std::string extra_restore_;
   std::string saved_locale_;
+  termios saved_termios_{};
 };
 
 }  // namespace hosts

@@ -8,14 +8,17 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "hosts/common/front_end.h"
 #include "hosts/common/interactive_host.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/window/picture_area.h"
 #include "hosts/common/vga_picture.h"
+#include "hosts/window/present_log.h"
+#include "hosts/window/sdl_handles.h"
 #include "platform/keyboard.h"
 
 namespace hosts {
@@ -33,7 +36,7 @@ class WindowHost final : public InteractiveHost {
   // window is closed.
   void ProgramEnded(int status) override;
 
-  SDL_Window* Window() const { return window_; }
+  SDL_Window* Window() const { return window_.get(); }
   bool Focused() const { return focused_; }
   bool Audible() const { return speaker_ != nullptr && speaker_->Audible(); }
   // The picture area in output pixels, as last presented.
@@ -58,30 +61,27 @@ class WindowHost final : public InteractiveHost {
   void UpdatePointer(int x_points, int y_points);
   void Draw(const ScreenState& screen, bool blink_on);
   void Compose();
-  bool EnsureTexture(SDL_Texture*& texture, int& width, int& height, int want_width, int want_height, int access);
+  bool EnsureTexture(SdlTexture& texture, int width, int height, int access);
   void ToggleFullscreen();
   void SaveScreenshot();
-  void Log(const char* what);
-  void LogKey(platform::KeyStroke key, bool kept);
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  // Destroyed from the last up: the speaker first, SDL's video last.
+  PresentLog log_;
+  SdlVideo video_;
+  std::optional<CaughtStopSignals> signals_;
+  SdlWindowHandle window_;
+  SdlRendererHandle renderer_;
   bool targets_ = false;  // the renderer can draw into textures
-  SDL_Texture* source_ = nullptr;
-  int source_width_ = 0, source_height_ = 0;
-  SDL_Texture* prescaled_ = nullptr;
-  int prescaled_width_ = 0, prescaled_height_ = 0;
+  SdlTexture source_;
+  SdlTexture prescaled_;
   Picture picture_;
   bool drawn_blink_on_ = true;
   Rect area_;
   MouseScaler mouse_;
   bool focused_ = false;
   bool pointer_hidden_ = false;
-  bool sdl_started_ = false;
-  bool signals_caught_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;
   uint64_t presents_ = 0;
-  std::FILE* log_ = nullptr;  // OMBRITH_PRESENT_LOG: when input arrived and frames went out
 };
 
 }  // namespace hosts

@@ -48,7 +48,7 @@ std::string RowText(const Grid& g, std::size_t row, std::size_t from = 0, std::s
 
 // The program in a pane, between a shell's lines: a line before it, its
 // exit status after it, and the terminal's settings (stty) on either side.
-class TerminalSession : public ::testing::Test {
+class TerminalInTmux : public ::testing::Test {
  protected:
   void Start(int columns, int rows, const std::string& options = "--mute", const std::string& environment = "") {
     pane_.reset();
@@ -114,7 +114,7 @@ class TerminalSession : public ::testing::Test {
   std::unique_ptr<TmuxPane> pane_;
 };
 
-TEST_F(TerminalSession, FromSplashToBye) {
+TEST_F(TerminalInTmux, FromSplashToBye) {
   Start(80, 25);
   WaitForSplash();
   {
@@ -232,7 +232,7 @@ TEST_F(TerminalSession, FromSplashToBye) {
   ExpectTerminalRestored();
 }
 
-TEST_F(TerminalSession, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted) {
+TEST_F(TerminalInTmux, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted) {
   Start(120, 40);
   WaitForSplash();
   {
@@ -288,7 +288,7 @@ TEST_F(TerminalSession, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted)
   EXPECT_EQ(Trim(RowText(back, 12, 80)), "");
 }
 
-TEST_F(TerminalSession, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
+TEST_F(TerminalInTmux, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
   Start(80, 25);
   WaitForSplash();
   Pane().Keys({"Space"});
@@ -308,7 +308,7 @@ TEST_F(TerminalSession, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) 
   EXPECT_EQ(At(Pane().Cells(), 0, 32).background, "47");
 }
 
-TEST_F(TerminalSession, ASmallTerminalShowsANoticeUntilItIsResized) {
+TEST_F(TerminalInTmux, ASmallTerminalShowsANoticeUntilItIsResized) {
   Start(70, 20);
   WaitForText("Ombrith needs a terminal of 80 x 25; this one is 70 x 20.");
   Pane().Resize(80, 25);
@@ -327,7 +327,7 @@ TEST_F(TerminalSession, ASmallTerminalShowsANoticeUntilItIsResized) {
   EXPECT_EQ(Status(), 0);
 }
 
-TEST_F(TerminalSession, SignalsEndTheProgramWithTheTerminalRestored) {
+TEST_F(TerminalInTmux, SignalsEndTheProgramWithTheTerminalRestored) {
   struct Case {
     int signal;
     int status;
@@ -356,7 +356,7 @@ TEST_F(TerminalSession, SignalsEndTheProgramWithTheTerminalRestored) {
   }
 }
 
-TEST_F(TerminalSession, CtrlCEndsTheProgramAsCtrlBreakDid) {
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramAsCtrlBreakDid) {
   Start(80, 25);
   WaitForSplash();
   Pane().Keys({"Space"});
@@ -367,7 +367,7 @@ TEST_F(TerminalSession, CtrlCEndsTheProgramAsCtrlBreakDid) {
   ExpectTerminalRestored();
 }
 
-TEST_F(TerminalSession, AStartUpFailureIsPrintedOnTheRestoredTerminal) {
+TEST_F(TerminalInTmux, AStartUpFailureIsPrintedOnTheRestoredTerminal) {
   Start(80, 25, "--mute --machine cga");
   WaitForShell();
   EXPECT_EQ(Status(), 1);
@@ -375,7 +375,7 @@ TEST_F(TerminalSession, AStartUpFailureIsPrintedOnTheRestoredTerminal) {
   ExpectTerminalRestored();
 }
 
-TEST_F(TerminalSession, TheMouseClicksAndMoves) {
+TEST_F(TerminalInTmux, TheMouseClicksAndMoves) {
   Start(80, 25);
   WaitForSplash();
   // tmux asked for the X10 encoding (its terminfo's): a left press and
@@ -405,7 +405,7 @@ TEST_F(TerminalSession, TheMouseClicksAndMoves) {
   EXPECT_EQ(Status(), 0);
 }
 
-TEST_F(TerminalSession, WithoutASoundDeviceTheBeepRingsTheBell) {
+TEST_F(TerminalInTmux, WithoutASoundDeviceTheBeepRingsTheBell) {
   Start(80, 25, "", "SDL_AUDIODRIVER=none");
   WaitForSplash();
   Pane().Keys({"Space"});
@@ -418,7 +418,7 @@ TEST_F(TerminalSession, WithoutASoundDeviceTheBeepRingsTheBell) {
   EXPECT_EQ(Status(), 0);
 }
 
-TEST_F(TerminalSession, MuteKeepsTheBellQuiet) {
+TEST_F(TerminalInTmux, MuteKeepsTheBellQuiet) {
   Start(80, 25, "--mute", "SDL_AUDIODRIVER=none");
   WaitForSplash();
   Pane().Keys({"Space"});
