@@ -378,8 +378,14 @@ TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
   Xdotool({"windowfocus", "--sync", window});
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(program.ExitStatus()) << "ended without waiting";
-  Xdotool({"key", "space"});
-  ASSERT_TRUE(program.WaitFor(StepTimeout));
+  // A key the program took before its message went up does not count (a
+  // slow build may still be on its way there), so press until one does.
+  const auto until = Clock::now() + StepTimeout;
+  while (!program.ExitStatus() && Clock::now() < until) {
+    Xdotool({"key", "space"});
+    program.WaitFor(300ms);
+  }
+  ASSERT_TRUE(program.ExitStatus()) << "still waiting";
   EXPECT_EQ(*program.ExitStatus(), 1);
   EXPECT_NE(testing_support::ReadFile(dir_.File("ombrith.err")).find("Requires 320x200x256 Color \"MCGA\" mode."),
             std::string::npos);
