@@ -22,8 +22,9 @@ function serve(folder, port, ready) {
     if (name.endsWith('/')) name += 'index.html';
     server.requested.push(name);
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || request.method !== 'GET') {
-      response.writeHead(request.method === 'GET' ? 404 : 405).end();
+    const known = request.method === 'GET' || request.method === 'HEAD';
+    if (!file.startsWith(root + path.sep) || !known) {
+      response.writeHead(known ? 404 : 405).end();
       return;
     }
     fs.readFile(file, (error, data) => {
@@ -35,7 +36,7 @@ function serve(folder, port, ready) {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
       });
-      response.end(data);
+      response.end(request.method === 'HEAD' ? undefined : data);
     });
   });
   server.requested = [];  // the paths asked for, for the tests
