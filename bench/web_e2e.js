@@ -30,6 +30,7 @@ const ms = (v) => v.toFixed(1) + ' ms';
   for (let run = 0; run < 7; run++) {
     const { page } = await s.open(browser, url);
     await s.nextFrame(page, 0);
+    await page.waitForFunction(() => window.ombrith.firstFrame > 0);
     firsts.push(await page.evaluate(() => window.ombrith.firstFrame));
     await page.close();
   }

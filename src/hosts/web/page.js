@@ -66,7 +66,14 @@
     pictureContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
     compose();
     const now = performance.now();
-    if (page.frames === 0) page.firstFrame = now;
+    if (page.frames === 0) {
+      // The moment the browser draws the first frame; the buttons' text is
+      // laid out only after it, so that the splash is on the screen first.
+      requestAnimationFrame(function (drawn) {
+        page.firstFrame = drawn;
+        setTimeout(function () { document.body.classList.remove('starting'); }, 0);
+      });
+    }
     page.lastFrame = now;
     page.frames++;
   };
