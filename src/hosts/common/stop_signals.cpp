@@ -9,17 +9,24 @@
 namespace hosts {
 namespace {
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Signals that ask a process to end, whose default action is to end it:
+// the user's (Ctrl+C, kill, a closed terminal), the timers', the resource
+// limits', a reader gone from a pipe, and the real-time ones (added when
+// caught, their numbers being the C library's to say).
+constexpr int AskingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO, SIGPWR};
+// Faults of the program itself, or its own abort.
+constexpr int FaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+enum class Caught : unsigned char { No, Stop, Crash };
 
 // Everything the handlers touch: written before they are installed.
 volatile sig_atomic_t pending = 0;
 RestoreFromSignal restore = nullptr;
 int wake_fd = -1;
-bool caught = false;
-bool crashes_caught = false;
-struct sigaction previous_stop[std::size(StopSignals)];
-struct sigaction previous_crash[std::size(CrashSignals)];
+bool catching = false;
+Caught caught[NSIG];
+struct sigaction previous[NSIG];
 
 void Restore() {
   if (restore != nullptr) restore();
@@ -45,46 +52,62 @@ void OnStopSignal(int signal) {
 
 void OnCrash(int signal, siginfo_t* info, void*) {
   Restore();
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-    if (CrashSignals[i] == signal) ::sigaction(signal, &previous_crash[i], nullptr);
-  }
+  ::sigaction(signal, &previous[signal], nullptr);
   // A fault happens again when the handler returns, now to the previous
   // handler; a signal that was sent must be sent again.
   if (info == nullptr || info->si_code <= 0) ::raise(signal);
 }
 
-}  // namespace
-
-void CatchStopSignals(const StopSignalOptions& options) {
-  if (caught) ReleaseStopSignals();
-  pending = 0;
-  restore = options.restore;
-  wake_fd = options.wake_fd;
-
+void CatchStop(int signal) {
+  struct sigaction now {};
+  ::sigaction(signal, nullptr, &now);
+  // One that is ignored (nohup's SIGHUP) or handled by someone else does
+  // not end the process: it stays as it is.
+  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
-  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &stop, &previous_stop[i]);
+  if (::sigaction(signal, &stop, &previous[signal]) == 0) caught[signal] = Caught::Stop;
+}
 
-  crashes_caught = options.crashes;
-  if (crashes_caught) {
-    struct sigaction crash {};
-    crash.sa_sigaction = OnCrash;
-    sigemptyset(&crash.sa_mask);
-    crash.sa_flags = SA_SIGINFO;
-    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) ::sigaction(CrashSignals[i], &crash, &previous_crash[i]);
+void CatchCrash(int signal) {
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_SIGINFO;
+  if (::sigaction(signal, &crash, &previous[signal]) == 0) caught[signal] = Caught::Crash;
+}
+
+}  // namespace
+
+std::vector<int> StopSignalNumbers() {
+  std::vector<int> signals(std::begin(AskingSignals), std::end(AskingSignals));
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+std::vector<int> CrashSignalNumbers() { return {std::begin(FaultSignals), std::end(FaultSignals)}; }
+
+void CatchStopSignals(const StopSignalOptions& options) {
+  if (catching) ReleaseStopSignals();
+  pending = 0;
+  restore = options.restore;
+  wake_fd = options.wake_fd;
+  for (const int signal : StopSignalNumbers()) CatchStop(signal);
+  if (options.crashes) {
+    for (const int signal : FaultSignals) CatchCrash(signal);
   }
-  caught = true;
+  catching = true;
 }
 
 void ReleaseStopSignals() {
-  if (!caught) return;
-  for (std::size_t i = 0; i < std::size(StopSignals); ++i) ::sigaction(StopSignals[i], &previous_stop[i], nullptr);
-  if (crashes_caught) {
-    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) ::sigaction(CrashSignals[i], &previous_crash[i], nullptr);
+  if (!catching) return;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (caught[signal] == Caught::No) continue;
+    ::sigaction(signal, &previous[signal], nullptr);
+    caught[signal] = Caught::No;
   }
-  caught = false;
-  crashes_caught = false;
+  catching = false;
   restore = nullptr;
   wake_fd = -1;
 }

@@ -8,6 +8,8 @@
 // sanitizer's report).
 #pragma once
 
+#include <vector>
+
 namespace hosts {
 
 // Gives back what the front end took (the terminal's modes, say). Runs in a
@@ -20,7 +22,14 @@ struct StopSignalOptions {
   bool crashes = false;  // also catch the crash signals
 };
 
-// Installs the handlers; ReleaseStopSignals puts the previous ones back.
+// Every signal whose default action ends the process and that a handler can
+// catch: those that ask it to stop, and the crashes.
+std::vector<int> StopSignalNumbers();
+std::vector<int> CrashSignalNumbers();
+
+// Installs the handlers; ReleaseStopSignals puts the previous ones back. A
+// stop signal that is ignored or handled already when they are installed
+// is left as it is.
 void CatchStopSignals(const StopSignalOptions& options);
 void ReleaseStopSignals();
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
 #include "tmux_pane.h"
@@ -334,10 +335,21 @@ TEST_F(TerminalInTmux, SignalsEndTheProgramWithTheTerminalRestored) {
   };
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer takes a crash signal over and exits in its own way.
-  const Case cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGINT, 130}, {SIGSEGV, -1}};
+  constexpr bool TakenBySanitizer = true;
 #else
-  const Case cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGINT, 130}, {SIGSEGV, 139}};
+  constexpr bool TakenBySanitizer = false;
 #endif
+  std::vector<Case> cases = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGINT, 130},
+                             {SIGSEGV, TakenBySanitizer ? -1 : 139}};
+  // Every other signal whose default action ends the process: those that
+  // ask it to stop end it cleanly, the crashes take their course.
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN,
+                           SIGRTMAX}) {
+    cases.push_back({signal, 128 + signal});
+  }
+  for (const int signal : {SIGABRT, SIGILL, SIGTRAP, SIGSYS}) cases.push_back({signal, 128 + signal});
+  cases.push_back({SIGBUS, TakenBySanitizer ? -1 : 128 + SIGBUS});
+  cases.push_back({SIGFPE, TakenBySanitizer ? -1 : 128 + SIGFPE});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal);
     Start(80, 25);

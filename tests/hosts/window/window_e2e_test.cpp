@@ -80,7 +80,12 @@ class Child {
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    // Every signal at its default, as a shell starts a program, whatever
+    // the test runner inherited.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attr, 0);
     (void)keep_fd;  // inherited: spawned children keep every descriptor not close-on-exec
     const int rc = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), env.data());
@@ -410,6 +415,20 @@ TEST_F(WindowEndToEnd, CtrlCInTheShellEndsTheProgramWithStatus130) {
   program.Signal(SIGINT);
   ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
   EXPECT_EQ(*program.ExitStatus(), 130) << testing_support::ReadFile(dir_.File("ombrith.err"));
+}
+
+TEST_F(WindowEndToEnd, EverySignalThatAsksItToStopClosesTheWindowWithStatus128PlusTheSignal) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                           SIGPROF, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal);
+    Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
+                  dir_.File("ombrith.err"));
+    ASSERT_TRUE(program.Started());
+    ASSERT_NE(WaitForWindow(program), "");
+    program.Signal(signal);
+    ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+    EXPECT_EQ(*program.ExitStatus(), 128 + signal) << testing_support::ReadFile(dir_.File("ombrith.err"));
+  }
 }
 
 TEST(WindowWithoutDisplay, UiWindowFailsWithOneLineAndStatusTwo) {

@@ -22,6 +22,7 @@
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
 #include "hosts/common/speaker_synth.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/window/screenshot.h"
 #include "platform/bios.h"
 #include "platform/console.h"
@@ -307,7 +308,8 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(WindowHostTest, AStopSignalEndsTheProgramWithStatus128PlusTheSignal) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : hosts::StopSignalNumbers()) {
+    ::signal(signal, SIG_DFL);  // as the system starts a program
     Start({});
     ASSERT_EQ(::raise(signal), 0);
     try {
