@@ -40,11 +40,17 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
-  // False, with SDL_GetError saying why, when no video driver starts.
-  bool Start() {
+  // False, with SDL_GetError saying why, when the video driver does not
+  // start: the one named, or SDL's own choice for null.
+  bool Start(const char* driver = nullptr) {
+    if (started_) return true;
+    if (driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (driver != nullptr) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     return started_;
   }
+
+  bool Started() const { return started_; }
 
  private:
   bool started_ = false;

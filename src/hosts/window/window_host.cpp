@@ -9,6 +9,7 @@
 #include "hosts/window/keep_libraries_loaded.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/screenshot.h"
+#include "hosts/window/video_driver.h"
 #include "platform/keyboard.h"
 
 namespace hosts {
@@ -18,17 +19,6 @@ constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 960;
 constexpr int ScaleUnitWidth = 640;
 constexpr int ScaleUnitHeight = 480;
-
-bool HasDisplay() {
-  // An explicit choice of SDL's video driver is the user's to make; without
-  // one, only a desktop session counts as a display (not, say, the bare
-  // console's frame buffer).
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
 
 FrontEndStart Failure(FrontEndFailure kind, std::string error) {
   FrontEndStart start;
@@ -71,14 +61,27 @@ void InitialSize(const FrontEndOptions& options, int& width, int& height) {
 }  // namespace
 
 FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
-  if (!HasDisplay()) return Failure(FrontEndFailure::Unavailable, "no display to open a window on (DISPLAY is not set)");
+  const VideoDriverChoice drivers =
+      ChooseVideoDrivers(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (!drivers.sdl_chooses && drivers.drivers.empty()) {
+    return Failure(FrontEndFailure::Unavailable, "no display to open a window on (DISPLAY is not set)");
+  }
   // Leaving full screen for another window should not minimise ours.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SDL would turn the stop signals into a closed window (status 0).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<WindowHost> host(new WindowHost());
-  if (!host->video_.Start()) {
-    return Failure(FrontEndFailure::Unavailable, std::string("cannot open the display: ") + SDL_GetError());
+  if (drivers.sdl_chooses) {
+    if (!host->video_.Start()) {
+      return Failure(FrontEndFailure::Unavailable, std::string("cannot open the display: ") + SDL_GetError());
+    }
+  } else {
+    std::string error;
+    for (const VideoDriver& driver : drivers.drivers) {
+      if (host->video_.Start(driver.name.c_str())) break;
+      if (error.empty()) error = "cannot open the display " + driver.display;
+    }
+    if (!error.empty() && !host->video_.Started()) return Failure(FrontEndFailure::Unavailable, error);
   }
   host->signals_.emplace(StopSignalOptions{});
   int width = 0, height = 0;

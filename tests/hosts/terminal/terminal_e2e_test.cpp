@@ -57,7 +57,7 @@ class TerminalInTmux : public ::testing::Test {
     for (const char* file : {"pid", "stty-before", "stty-after"}) std::filesystem::remove(dir_.File(file));
     const std::string command = "printf 'shell before the program\\n'; stty -g > " + d + "/stty-before; " +
                                 environment + " sh -c 'echo $$ > " + d + "/pid; exec " +
-                                testing_support::OmbrithBinary() + " --ui terminal " + options +
+                                testing_support::OmbrithBinary() + " --ui " + ui_ + " " + options +
                                 "'; echo \"status=$?\"; stty -g > " + d + "/stty-after; exec sleep 300";
     pane_ = std::make_unique<TmuxPane>(columns, rows, command);
   }
@@ -113,6 +113,7 @@ class TerminalInTmux : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::unique_ptr<TmuxPane> pane_;
+  std::string ui_ = "terminal";  // the front end asked for
 };
 
 TEST_F(TerminalInTmux, FromSplashToBye) {
@@ -440,6 +441,23 @@ TEST_F(TerminalInTmux, MuteKeepsTheBellQuiet) {
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Pane().Show("#{window_bell_flag}"), "0");
+}
+
+TEST_F(TerminalInTmux, AutoWithADisplayThatIsNotThereRunsInTheTerminal) {
+  // A display number no X server has taken, as a stale SSH forwarding leaves.
+  int n = 1999;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+  ui_ = "auto";
+  Start(80, 25, "--mute", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(n));
+  WaitForSplash();
+  Pane().Keys({"Space"});
+  WaitForMenu();
+  Pane().Keys({"q"});
+  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  Pane().Keys({"Space"});
+  WaitForShell();
+  EXPECT_EQ(Status(), 0);
+  ExpectTerminalRestored();
 }
 
 TEST(TerminalFrontEnd, WithoutATerminalItSaysSoInOneLine) {

@@ -431,6 +431,25 @@ TEST_F(WindowEndToEnd, EverySignalThatAsksItToStopClosesTheWindowWithStatus128Pl
   }
 }
 
+// A display number that no X server has taken: nothing listens there.
+std::string DeadDisplay() {
+  for (int n = 1999;; ++n) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
+  }
+}
+
+TEST(WindowWithoutDisplay, ADisplayThatIsNotThereIsSaidInOneLineWithStatusTwo) {
+  testing_support::TempDir dir;
+  const std::string display = DeadDisplay();
+  const std::string err = dir.File("err");
+  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " '" +
+                              testing_support::OmbrithBinary() + "' --ui window 2>'" + err + "' </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(testing_support::ReadFile(err), "ombrith: cannot open the display " + display + "\n");
+}
+
 TEST(WindowWithoutDisplay, UiWindowFailsWithOneLineAndStatusTwo) {
   testing_support::TempDir dir;
   const std::string err = dir.File("err");
