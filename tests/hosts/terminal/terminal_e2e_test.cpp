@@ -448,7 +448,13 @@ TEST_F(TerminalInTmux, AutoWithADisplayThatIsNotThereRunsInTheTerminal) {
   int n = 1999;
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
   ui_ = "auto";
-  Start(80, 25, "--mute", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(n));
+  // The window's try leaves D-Bus's own leak, which the sanitizer build's
+  // leak checker sets aside as for every window.
+  const std::string suppressions =
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "window" / "third_party_leaks.supp").string();
+  Start(80, 25, "--mute",
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(n) +
+            " LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions);
   WaitForSplash();
   Pane().Keys({"Space"});
   WaitForMenu();

@@ -442,7 +442,10 @@ TEST(WindowWithoutDisplay, ADisplayThatIsNotThereIsSaidInOneLineWithStatusTwo) {
   testing_support::TempDir dir;
   const std::string display = DeadDisplay();
   const std::string err = dir.File("err");
-  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " '" +
+  // The sanitizer build's leak checker sets D-Bus's own leak aside, as for every window.
+  const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
+  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display +
+                              " LSAN_OPTIONS=print_suppressions=0:suppressions='" + suppressions + "' '" +
                               testing_support::OmbrithBinary() + "' --ui window 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
