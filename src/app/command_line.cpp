@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -114,7 +115,7 @@ class Parser {
     DeclareMachineOptions();
     render_ = cli_.add_subcommand("render",
                                   "Generate and draw a landscape headless and write it to files: the picture, the "
-                                  "height map, statistics");
+                                  "height map, a mesh, statistics");
     render_->formatter(cli_.get_formatter());
     render_->set_help_flag("-h,--help", "Print this help and end");
     render_->allow_extras();
@@ -275,19 +276,33 @@ class Parser {
         ->group("Machine");
   }
 
+  // "a, b or c", as a message lists what is allowed.
+  template <std::size_t N>
+  static std::string Choice(const char* const (&names)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+    return list;
+  }
+
   void DeclareRenderOptions() {
     RenderOptions& render = result_.render;
+    RenderSettings& settings = render.settings;
     CLI::App& app = *render_;
-    AddNumber(app, "--seed", "N", render.seed, 0, UINT32_MAX,
-              "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the program starts)");
-    AddChoice(app, "--roughness", RoughnessNames, render.roughness, "The Settings choice (default normal)");
-    AddNumber(app, "--generations", "N", render.generations, 0, UINT32_MAX,
-              "How many Generate commands in a row (default 1; 0 keeps the cleared map)");
+    AddNumber(app, "--seed", "N", settings.seed, 0, UINT32_MAX,
+              "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the program starts)")
+        ->each([&render](const std::string&) { render.seedGiven = true; });
+    AddChoice(app, "--roughness", RoughnessNames, settings.roughness, "The Settings choice (default normal)")
+        ->each([&render](const std::string&) { render.roughnessGiven = true; });
+    AddNumber(app, "--generations", "N", settings.generations, 0, UINT32_MAX,
+              "Which landscape: the one the N-th Generate in a row shows, at once for any N (default 1; 0 keeps the "
+              "cleared map)")
+        ->each([&render](const std::string&) { render.generationsGiven = true; });
     takes_["--view"] = NameChoice(ViewNames);
     app.add_option_function<std::vector<std::string>>(
            "--view",
            [&render](const std::vector<std::string>& names) {
-             for (const std::string& name : names) render.views.push_back(*ValueNamed(ViewNames, name));
+             for (const std::string& name : names) render.settings.views.push_back(*ValueNamed(ViewNames, name));
+             render.viewsGiven = true;
            },
            "The View choices after generating; repeatable, applied in the order given")
         ->type_name(NameList(ViewNames))
@@ -295,7 +310,10 @@ class Parser {
           if (ValueNamed(ViewNames, text)) return std::string();
           return Reject("--view takes " + NameChoice(ViewNames) + ", not " + Quoted(text));
         });
-    AddChoice(app, "--edges", EdgeNames, render.edges, "The Edge choice (default smart)");
+    AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
+        ->each([&render](const std::string&) { render.edgesGiven = true; });
+    AddFile(app, "--from", render.from,
+            "Take the settings a picture (or 16-bit height map) of ombrith render carries; options given beside it win");
     AddValue(
         app, "--out", "FILE", "a name for a PNG file (ending in .png, or with no extension), or - for standard output",
         [&render](const std::string& text) {
@@ -306,19 +324,50 @@ class Parser {
         "The picture as a PNG (- for standard output)");
     AddNumber(app, "--scale", "1..8", render.scale, 1, 8, "Each pixel as that many pixels across and down (default 1)");
     AddFlag(app, "--aspect", render.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
-    std::string extensions;
-    for (std::size_t i = 0; i < std::size(HeightMapExtensions); ++i) {
-      extensions += std::string(i == 0 ? "" : i + 1 == std::size(HeightMapExtensions) ? " or " : ", ") + HeightMapExtensions[i];
-    }
+    const std::string heightmap_takes = "a file name ending in " + Choice(HeightMapExtensions);
+    takes_["--heightmap"] = heightmap_takes;
+    app.add_option_function<std::vector<std::string>>(
+           "--heightmap", [&render](const std::vector<std::string>& names) { render.heightmaps = names; },
+           "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h + 63) x 520; "
+           ".json for the statistics with the numbers an engine import needs; repeatable")
+        ->type_name("FILE")
+        ->check([this, heightmap_takes](const std::string& text) {
+          if (IsHeightMapFile(text)) return std::string();
+          return Reject("--heightmap takes " + heightmap_takes + ", not " + Quoted(text));
+        });
     AddValue(
-        app, "--heightmap", "FILE", "a file name ending in " + extensions,
+        app, "--mesh", "FILE", "a file name ending in " + Choice(MeshExtensions),
         [&render](const std::string& text) {
-          if (!IsHeightMapFile(text)) return false;
-          render.heightmap = text;
+          if (!IsMeshFile(text)) return false;
+          render.mesh = text;
           return true;
         },
-        "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16");
-    AddFlag(app, "--stats", render.stats, "Print seeds, height range, clamped and land counts as JSON on standard output");
+        "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: .glb or .gltf (+Y up, "
+        "normals and colours), .obj (+Y up, colours) or .stl (+Z up)");
+    AddMetres(app, "--spacing", render.spacing, "Metres between neighbouring grid points (default 30)");
+    AddMetres(app, "--height-scale", render.heightScale, "Metres a step of height, of -63..63 (default 10)");
+    AddFlag(app, "--stats", render.stats,
+            "Print seeds, height range, clamped and land counts and the numbers an engine import needs as JSON on "
+            "standard output, one line a landscape");
+    AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
+              "Render N landscapes, from the --generations-th on; file names then need {n} (the generation) or "
+              "{seed} (the seed before it, 8 hex digits)");
+    AddNumber(app, "--jobs", "N", render.jobs, 1, 1024, "Worker threads of --count (default one a processor)");
+  }
+
+  // A length in metres: a decimal number above 0, at most 100000.
+  CLI::Option* AddMetres(CLI::App& app, const std::string& name, double& target, const std::string& description) {
+    return AddValue(
+        app, name, "METRES", "a length in metres above 0 and at most 100000",
+        [&target](const std::string& text) {
+          double value = 0;
+          const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+          if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+          if (!(value > 0 && value <= 100'000)) return false;
+          target = value;
+          return true;
+        },
+        description);
   }
 
   // Keeps the first complaint whole; CLI11 puts the option's name before it.

@@ -12,9 +12,18 @@ bool IsPictureFile(const std::string& path) {
   return extension.empty() || extension == ".png";
 }
 
-bool IsHeightMapFile(const std::string& path) {
+namespace {
+
+template <std::size_t N>
+bool HasExtension(const std::string& path, const char* const (&extensions)[N]) {
   const std::string extension = hosts::FileExtension(path);
-  return std::find(std::begin(HeightMapExtensions), std::end(HeightMapExtensions), extension) != std::end(HeightMapExtensions);
+  return std::find(std::begin(extensions), std::end(extensions), extension) != std::end(extensions);
 }
+
+}  // namespace
+
+bool IsHeightMapFile(const std::string& path) { return HasExtension(path, HeightMapExtensions); }
+
+bool IsMeshFile(const std::string& path) { return HasExtension(path, MeshExtensions); }
 
 }  // namespace app

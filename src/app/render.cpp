@@ -2,41 +2,33 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "app/option_values.h"
-#include "devices/vga.h"
+#include "app/render_batch.h"
+#include "app/render_settings.h"
+#include "app/render_heightmap.h"
+#include "app/render_mesh.h"
+#include "app/render_png.h"
 #include "display/palette.h"
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
-#include "hosts/common/png_file.h"
 #include "hosts/headless/headless_host.h"
-#include "platform/console.h"
 #include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
 #include "terrain/generator.h"
-#include "terrain/height_map.h"
 #include "terrain/random.h"
 #include "terrain/state.h"
 
 namespace app {
 namespace {
-
-constexpr uint32_t MapSide = terrain::MapSize;
-constexpr uint32_t SampleStep = 520;  // heights -63..63 spread over 0..65520, exactly
-
-std::string Hex32(uint32_t value) {
-  char text[11];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
 
 float RoughnessOf(Roughness roughness) {
   return roughness == Roughness::Smooth ? 0.5f : roughness == Roughness::Rough ? 2.0f : 1.0f;
@@ -46,51 +38,6 @@ uint8_t EdgeModeOf(Edges edges) {
   return edges == Edges::None ? display::NoEdges : edges == Edges::Black ? display::BlackEdges : display::SmartEdges;
 }
 
-int16_t Height(uint32_t x, uint32_t z) { return terrain::Terrain.HeightMap[x][z]; }
-
-uint16_t Sample(uint32_t x, uint32_t z) { return static_cast<uint16_t>((Height(x, z) + terrain::MaxHeight) * SampleStep); }
-
-std::vector<std::pair<std::string, std::string>> PngText(const RenderOptions& options) {
-  return {{"Software", "Ombrith"}, {"Ombrith-Settings", SettingsText(options)}};
-}
-
-// Rows of z = 0..128, each holding x = 0..128.
-std::string HeightMapFile(const std::string& extension, const RenderOptions& options) {
-  std::string out;
-  if (extension == ".csv") {
-    for (uint32_t z = 0; z < MapSide; ++z) {
-      for (uint32_t x = 0; x < MapSide; ++x) {
-        if (x > 0) out += ',';
-        out += std::to_string(Height(x, z));
-      }
-      out += '\n';
-    }
-    return out;
-  }
-  const bool little_endian = extension == ".r16";
-  std::string samples;
-  samples.reserve(MapSide * MapSide * 2);
-  for (uint32_t z = 0; z < MapSide; ++z) {
-    for (uint32_t x = 0; x < MapSide; ++x) {
-      const uint16_t s = Sample(x, z);
-      const auto high = static_cast<char>(s >> 8);
-      const auto low = static_cast<char>(s & 0xFF);
-      samples += little_endian ? low : high;
-      samples += little_endian ? high : low;
-    }
-  }
-  if (extension == ".pgm") return "P5\n129 129\n65535\n" + samples;
-  if (extension == ".png") {
-    hosts::PngImage image;
-    image.width = MapSide;
-    image.height = MapSide;
-    image.kind = hosts::PngKind::Gray16;
-    image.pixels.assign(samples.begin(), samples.end());
-    image.text = PngText(options);
-    return hosts::EncodePng(image);
-  }
-  return samples;
-}
 
 int CountUnclamped() {
   int n = 0;
@@ -100,20 +47,6 @@ int CountUnclamped() {
   return n;
 }
 
-std::string StatsJson(uint32_t seed_before, int clamped) {
-  int low = terrain::MaxHeight, high = -terrain::MaxHeight, land = 0;
-  for (const auto& column : terrain::Terrain.HeightMap) {
-    for (const int16_t h : column) {
-      low = std::min<int>(low, h);
-      high = std::max<int>(high, h);
-      land += h > terrain::SeaLevel;
-    }
-  }
-  return "{\"seed_before\": \"" + Hex32(seed_before) + "\", \"seed_after\": \"" + Hex32(terrain::Terrain.RandomSeed) +
-         "\", \"min\": " + std::to_string(low) + ", \"max\": " + std::to_string(high) +
-         ", \"clamped\": " + std::to_string(clamped) + ", \"land\": " + std::to_string(land) + "}\n";
-}
-
 bool Write(const std::string& path, const std::string& contents) {
   std::string error;
   if (hosts::WriteOutputFile(path, contents, error)) return true;
@@ -121,38 +54,153 @@ bool Write(const std::string& path, const std::string& contents) {
   return false;
 }
 
+// The settings of --from, under those given on the command line; false after
+// one line on standard error when the picture has none that parse.
+bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  bool readable = file != nullptr;
+  if (file != nullptr) {
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    readable = std::ferror(file) == 0;
+    std::fclose(file);
+  }
+  if (!readable) {
+    std::cerr << "ombrith render: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  const std::optional<std::string> chunk = FindSettingsChunk(bytes);
+  if (!chunk) {
+    std::cerr << "ombrith render: " << path << " is not a PNG with Ombrith-Settings\n";
+    return false;
+  }
+  const std::optional<RenderSettings> chunk_settings = ParseSettingsChunk(*chunk);
+  if (!chunk_settings) {
+    std::cerr << "ombrith render: the Ombrith-Settings of " << path << " do not parse\n";
+    return false;
+  }
+  RenderSettings& settings = options.settings;
+  if (!options.seedGiven) settings.seed = chunk_settings->seed;
+  if (!options.roughnessGiven) settings.roughness = chunk_settings->roughness;
+  if (!options.generationsGiven) settings.generations = chunk_settings->generations;
+  if (!options.viewsGiven) settings.views = chunk_settings->views;
+  if (!options.edgesGiven) settings.edges = chunk_settings->edges;
+  return true;
+}
+
 }  // namespace
 
-std::string SettingsText(const RenderOptions& options) {
-  std::string text = "--seed " + Hex32(options.seed) + " --roughness " + std::string(NameOf(RoughnessNames, options.roughness)) +
-                     " --generations " + std::to_string(options.generations);
-  for (const ViewChange view : options.views) text += " --view " + std::string(NameOf(ViewNames, view));
-  return text + " --edges " + std::string(NameOf(EdgeNames, options.edges));
+std::string SettingsText(const RenderSettings& settings) {
+  char seed[11];
+  std::snprintf(seed, sizeof seed, "0x%08X", settings.seed);
+  std::string text = "--seed " + std::string(seed) + " --roughness " + std::string(NameOf(RoughnessNames, settings.roughness)) +
+                     " --generations " + std::to_string(settings.generations);
+  for (const ViewChange view : settings.views) text += " --view " + std::string(NameOf(ViewNames, view));
+  return text + " --edges " + std::string(NameOf(EdgeNames, settings.edges));
 }
 
-std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
-                           std::vector<std::pair<std::string, std::string>> text) {
-  const auto frame_width = static_cast<uint32_t>(platform::FrameWidth);
-  const auto frame_height = static_cast<uint32_t>(platform::FrameHeight);
-  hosts::PngImage image;
-  image.width = frame_width * scale;
-  image.height = (aspect ? frame_height * 6 / 5 : frame_height) * scale;
-  image.kind = hosts::PngKind::Indexed8;
-  image.palette = hosts::ExpandPalette(six_bit_palette);
-  image.text = std::move(text);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (uint32_t r = 0; r < image.height; ++r) {
-    const uint32_t source = aspect ? r * 5 / (6 * scale) : r / scale;
-    const uint8_t* in = frame + static_cast<std::size_t>(source) * frame_width;
-    uint8_t* row = image.pixels.data() + static_cast<std::size_t>(r) * image.width;
-    for (uint32_t x = 0; x < image.width; ++x) row[x] = in[x / scale];
+RenderSettings SettingsOf(const RenderOptions& options, const Landscape& landscape) {
+  RenderSettings settings = options.settings;
+  settings.generations = landscape.generation;
+  return settings;
+}
+
+std::string ExpandFileName(const std::string& name, const Landscape& landscape) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    if (name.compare(i, 3, "{n}") == 0) {
+      out += std::to_string(landscape.generation);
+      i += 3;
+    } else if (name.compare(i, 6, "{seed}") == 0) {
+      char seed[9];
+      std::snprintf(seed, sizeof seed, "%08X", landscape.seedBefore);
+      out += seed;
+      i += 6;
+    } else {
+      out += name[i++];
+    }
   }
-  return hosts::EncodePng(image);
+  return out;
 }
 
-int RunRender(const RenderOptions& options) {
-  if (!options.out && !options.heightmap && !options.stats) {
-    std::cerr << "ombrith render: nothing to write: give --out, --heightmap or --stats\n";
+bool HasFileNameField(const std::string& name) {
+  return name.find("{n}") != std::string::npos || name.find("{seed}") != std::string::npos;
+}
+
+Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw) {
+  // The machine and the program as a fresh start finds them; nothing here
+  // waits for input, so the host needs no script.
+  hosts::HeadlessHost host;
+  platform::AttachHost(&host);
+  driver::PowerOn();
+  driver::PrepareForDrawing();
+
+  Landscape landscape;
+  landscape.generation = generation;
+  terrain::Terrain.Roughness = RoughnessOf(settings.roughness);
+  terrain::Terrain.RandomSeed = settings.seed;
+  if (generation > 0) {
+    // Every Generate clears the map and draws the same number of values, so
+    // only the last one shows: it starts where the others would have left
+    // the random source.
+    terrain::Terrain.RandomSeed = terrain::JumpRandom(settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
+    landscape.seedBefore = terrain::Terrain.RandomSeed;
+    terrain::ClearHeightMap();
+    terrain::GenerateTerrain();
+    landscape.clamped = CountUnclamped();
+    terrain::ClampHeights();
+  }
+  landscape.seedBefore = generation > 0 ? landscape.seedBefore : settings.seed;
+  landscape.seedAfter = terrain::Terrain.RandomSeed;
+  for (const ViewChange view : settings.views) {
+    if (view == ViewChange::Flip) terrain::FlipHeightMap();
+    else terrain::InvertHeightMap();
+  }
+  landscape.heights = terrain::Terrain.HeightMap;
+  landscape.palette = display::Display.Palette;
+  if (draw) {
+    display::Display.EdgeMode = EdgeModeOf(settings.edges);
+    display::DrawLandscape();
+    landscape.frame.assign(platform::FrameMemory().data(), platform::FrameMemory().data() + platform::FrameWidth * platform::FrameHeight);
+  }
+  platform::AttachHost(nullptr);
+  return landscape;
+}
+
+LandscapeFiles FilesOf(const RenderOptions& options, const Landscape& landscape) {
+  LandscapeFiles files;
+  if (options.out) files.out = ExpandFileName(*options.out, landscape);
+  for (const std::string& name : options.heightmaps) files.heightmaps.push_back(ExpandFileName(name, landscape));
+  if (options.mesh) files.mesh = ExpandFileName(*options.mesh, landscape);
+  return files;
+}
+
+bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape, const LandscapeFiles& files) {
+  if (files.out) {
+    const std::vector<std::pair<std::string, std::string>> text = {
+        {"Software", "Ombrith"}, {"Ombrith-Settings", SettingsText(SettingsOf(options, landscape))}};
+    if (!Write(*files.out, EncodeFramePng(landscape.frame.data(), landscape.palette.data(), options.scale, options.aspect, text)))
+      return false;
+  }
+  for (const std::string& path : files.heightmaps) {
+    if (!Write(path, HeightMapFile(hosts::FileExtension(path), options, landscape))) return false;
+  }
+  if (files.mesh) {
+    const std::string mesh = MeshFile(hosts::FileExtension(*files.mesh), landscape, options.spacing, options.heightScale);
+    if (mesh.empty()) {
+      std::cerr << "ombrith render: cannot write " << *files.mesh << ": the glTF writer failed\n";
+      return false;
+    }
+    if (!Write(*files.mesh, mesh)) return false;
+  }
+  return true;
+}
+
+int RunRender(RenderOptions options) {
+  if (!options.out && options.heightmaps.empty() && !options.mesh && !options.stats) {
+    std::cerr << "ombrith render: nothing to write: give --out, --heightmap, --mesh or --stats\n";
     return platform::ExitUsage;
   }
   if (options.out == "-" && options.stats) {
@@ -163,42 +211,12 @@ int RunRender(const RenderOptions& options) {
     std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard output, or give --out a file name\n";
     return platform::ExitUsage;
   }
+  if (options.from && !TakeSettingsFrom(*options.from, options)) return platform::ExitUsage;
+  if (options.count > 1) return RunBatch(options);
 
-  // The machine and the program as a fresh start finds them; nothing here
-  // waits for input, so the host needs no script.
-  hosts::HeadlessHost host;
-  platform::AttachHost(&host);
-  driver::PowerOn();
-  driver::PrepareForDrawing();
-
-  terrain::Terrain.RandomSeed = options.seed;
-  terrain::Terrain.Roughness = RoughnessOf(options.roughness);
-  int clamped = 0;
-  if (options.generations > 0) {
-    // Every Generate clears the map and draws the same number of values, so
-    // only the last one shows: it starts where the others would have left
-    // the random source.
-    terrain::Terrain.RandomSeed = terrain::JumpRandom(options.seed, uint64_t{options.generations - 1} * terrain::PointsPerRun);
-    terrain::ClearHeightMap();
-    terrain::GenerateTerrain();
-    clamped = CountUnclamped();
-    terrain::ClampHeights();
-  }
-  for (const ViewChange view : options.views) {
-    if (view == ViewChange::Flip) terrain::FlipHeightMap();
-    else terrain::InvertHeightMap();
-  }
-  display::Display.EdgeMode = EdgeModeOf(options.edges);
-
-  bool written = true;
-  if (options.out) {
-    display::DrawLandscape();
-    written = Write(*options.out, EncodeFramePng(platform::FrameMemory().data(), display::Display.Palette.data(), options.scale,
-                                                 options.aspect, PngText(options)));
-  }
-  if (written && options.heightmap) written = Write(*options.heightmap, HeightMapFile(hosts::FileExtension(*options.heightmap), options));
-  if (written && options.stats) written = Write("-", StatsJson(options.seed, clamped));
-  platform::AttachHost(nullptr);
+  const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
+  bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape));
+  if (written && options.stats) written = Write("-", StatsJson(options, landscape));
   return written ? platform::ExitOk : platform::ExitIoError;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/front_ends.h"
-#include "app/render.h"
+#include "app/render_png.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/screen_text.h"

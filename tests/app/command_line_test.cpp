@@ -70,7 +70,7 @@ const BadArguments BadCases[] = {
     {{"render", "--view", "rotate"}, "ombrith render: --view takes flip or invert, not \"rotate\""},
     {{"render", "--edges", "grey"}, "ombrith render: --edges takes none, black or smart, not \"grey\""},
     {{"render", "--heightmap", "map.txt"},
-     "ombrith render: --heightmap takes a file name ending in .csv, .png, .pgm or .r16, not \"map.txt\""},
+     "ombrith render: --heightmap takes a file name ending in .csv, .png, .pgm, .r16 or .json, not \"map.txt\""},
     // Values missing, repeated, or given to a flag.
     {{"--ui"}, "ombrith: --ui takes auto, window, terminal or headless, and none is given"},
     {{"--ui", "headless", "--ui", "window"}, "ombrith: --ui is given more than once; it takes one value"},
@@ -193,15 +193,24 @@ TEST(CommandLineSettings, EveryValueLandsInItsSetting) {
        }},
       {{"render", "--seed", "0xBEEF", "--roughness", "smooth", "--view", "invert", "--view", "flip", "--edges", "none"},
        [](const CommandLine& c) {
-         const auto& r = c.render;
+         const auto& r = c.render.settings;
          return c.command == CommandLine::Command::Render && r.seed == 0xBEEF && r.roughness == app::Roughness::Smooth &&
                 r.views == std::vector<app::ViewChange>{app::ViewChange::Invert, app::ViewChange::Flip} &&
-                r.edges == app::Edges::None;
+                r.edges == app::Edges::None && c.render.seedGiven && c.render.roughnessGiven && c.render.viewsGiven &&
+                c.render.edgesGiven && !c.render.generationsGiven;
        }},
       {{"render", "--out", "-", "--scale", "8", "--aspect", "--heightmap", "h.R16", "--generations", "0"},
        [](const CommandLine& c) {
          const auto& r = c.render;
-         return r.out == "-" && r.scale == 8 && r.aspect && r.heightmap == "h.R16" && r.generations == 0;
+         return r.out == "-" && r.scale == 8 && r.aspect && r.heightmaps == std::vector<std::string>{"h.R16"} &&
+                r.settings.generations == 0 && r.generationsGiven && !r.seedGiven;
+       }},
+      {{"render", "--heightmap", "h.csv", "--heightmap", "h.JSON", "--mesh", "m.glb", "--spacing", "2.5", "--height-scale",
+        "0.25", "--count", "7", "--jobs", "3", "--from", "p.png"},
+       [](const CommandLine& c) {
+         const auto& r = c.render;
+         return r.heightmaps == std::vector<std::string>{"h.csv", "h.JSON"} && r.mesh == "m.glb" && r.spacing == 2.5 &&
+                r.heightScale == 0.25 && r.count == 7 && r.jobs == 3 && r.from == "p.png";
        }},
   };
   for (const Case& c : cases) {

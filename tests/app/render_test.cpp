@@ -88,6 +88,21 @@ class RenderTest : public testing_support::MachineTest {
     return l;
   }
 
+  // What follows the counts in a statistics line at the default spacing and
+  // height scale: which landscape it is, and the numbers of an import.
+  static std::string ImportFields(const Landscape& l, uint32_t generation, uint32_t generation_seed) {
+    const auto [low, high] = std::minmax_element(l.heights.begin(), l.heights.end());
+    char seed[16];
+    std::snprintf(seed, sizeof seed, "0x%08X", generation_seed);
+    return ", \"generation\": " + std::to_string(generation) + ", \"generation_seed\": \"" + seed +
+           "\", \"heightmap\": {\"value\": \"(h + 63) * 520\", \"min\": " + std::to_string((*low + 63) * 520) +
+           ", \"max\": " + std::to_string((*high + 63) * 520) +
+           ", \"sea_level\": 32760, \"size\": 129, \"spacing_m\": 30, \"metres_per_value\": 0.019230769230769232, "
+           "\"value_0_m\": -630, \"far_side\": \"row 0\", \"left\": \"column 0\"}, \"z_scale\": "
+           "{\"unity_terrain_height_m\": 1260.2884615384617, \"unity_terrain_width_m\": 3840, \"unreal_z_scale\": "
+           "246.15384615384616, \"unreal_xy_scale\": 3000, \"godot_height_m\": 1260.2884615384617}";
+  }
+
   static hosts::PngImage Png(const std::string& bytes) {
     auto image = hosts::DecodePng(bytes);
     EXPECT_TRUE(image.has_value());
@@ -111,7 +126,7 @@ TEST_F(RenderTest, StatsOfTheFirstLandscapeFromSeedZero) {
   const Landscape l = Make(0, 1.0f, 1, {}, display::SmartEdges);
   const auto land = std::count_if(l.heights.begin(), l.heights.end(), [](int h) { return h > 0; });
   EXPECT_EQ(r.out, "{\"seed_before\": \"0x00000000\", \"seed_after\": \"0xF535E187\", \"min\": -39, \"max\": 33, "
-                   "\"clamped\": 0, \"land\": " + std::to_string(land) + "}\n");
+                   "\"clamped\": 0, \"land\": " + std::to_string(land) + ImportFields(l, 1, 0) + "}\n");
 }
 
 TEST_F(RenderTest, StatsFollowTheSettings) {
@@ -138,7 +153,10 @@ TEST_F(RenderTest, StatsFollowTheSettings) {
     const auto [low, high] = std::minmax_element(l.heights.begin(), l.heights.end());
     const auto land = std::count_if(l.heights.begin(), l.heights.end(), [](int h) { return h > 0; });
     EXPECT_EQ(r.out, std::string(seeds) + ", \"min\": " + std::to_string(*low) + ", \"max\": " + std::to_string(*high) +
-                         ", \"clamped\": " + std::to_string(l.clamped) + ", \"land\": " + std::to_string(land) + "}\n");
+                         ", \"clamped\": " + std::to_string(l.clamped) + ", \"land\": " + std::to_string(land) +
+                         ImportFields(l, static_cast<uint32_t>(c.generations),
+                                      terrain::JumpRandom(c.seed, uint64_t(std::max(c.generations - 1, 0)) * 66'555)) +
+                         "}\n");
   }
   // Rough landscapes that the clamp cuts back: the count is the last clamp's.
   for (const int generations : {1, 2}) {
