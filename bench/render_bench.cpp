@@ -1,58 +1,152 @@
-// The whole `ombrith render --out x.png` process as a user starts it: wall
-// time from spawn to exit, and the peak resident memory of the child.
+// The whole `ombrith render` process as a user starts it: wall time from
+// spawn to exit and the peak resident memory of the child; side by side with
+// the yardstick, a plain C program that makes the same picture with libpng at
+// its defaults (goal: at most 0.75 of its time, a file no larger than its);
+// and a batch of 2,000 pictures against 2,000 single renders run by xargs -P
+// over every processor (goal: at most 0.25 of their time).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-// Runs the binary once with these arguments; false when it did not exit with 0.
-bool RunOnce(const std::vector<std::string>& args) {
+using Clock = std::chrono::steady_clock;
+
+// Runs a program once with these arguments; the wall time, or a negative one
+// when it did not exit with 0.
+double RunOnce(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(OMBRITH_BINARY));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, OMBRITH_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  const std::chrono::duration<double> took = Clock::now() - start;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/ombrith-bench-XXXXXX";
+    if (mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  bool ok() const { return !path_.empty(); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+double FileSize(const std::string& path) {
+  struct stat s {};
+  return ::stat(path.c_str(), &s) == 0 ? static_cast<double>(s.st_size) : -1;
 }
 
 void BM_RenderProcess(benchmark::State& state) {
-  char dir[] = "/tmp/ombrith-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
+  ScratchDir dir;
+  if (!dir.ok()) {
     state.SkipWithError("cannot make a temporary directory");
     return;
   }
-  const std::string out = std::string(dir) + "/x.png";
+  const std::string out = dir.File("x.png");
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!RunOnce({"render", "--out", out})) {
+    const double took = RunOnce({OMBRITH_BINARY, "render", "--out", out});
+    if (took < 0) {
       state.SkipWithError("ombrith render failed");
       break;
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
+    state.SetIterationTime(took);
   }
   // The largest resident set of any child waited for so far: all of them were this command.
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  std::remove(out.c_str());
-  rmdir(dir);
 }
 BENCHMARK(BM_RenderProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Render and the yardstick in turn, so a drift of the machine's speed moves
+// both; the time shown is render's, the ratio that of the sums.
+void BM_RenderProcessVsLibpng(benchmark::State& state) {
+  ScratchDir dir;
+  if (!dir.ok()) {
+    state.SkipWithError("cannot make a temporary directory");
+    return;
+  }
+  const std::string ours = dir.File("ombrith.png"), theirs = dir.File("libpng.png");
+  double render_total = 0, yardstick_total = 0;
+  for (auto _ : state) {
+    const double render = RunOnce({OMBRITH_BINARY, "render", "--out", ours});
+    const double yardstick = RunOnce({RENDER_YARDSTICK, theirs});
+    if (render < 0 || yardstick < 0) {
+      state.SkipWithError("a process failed");
+      break;
+    }
+    render_total += render;
+    yardstick_total += yardstick;
+    state.SetIterationTime(render);
+  }
+  state.counters["ratio"] = render_total / yardstick_total;
+  state.counters["goal_ratio"] = 0.75;
+  state.counters["bytes_ombrith"] = FileSize(ours);
+  state.counters["bytes_libpng"] = FileSize(theirs);
+}
+BENCHMARK(BM_RenderProcessVsLibpng)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BatchVsSingleProcesses(benchmark::State& state) {
+  constexpr int Pictures = 2000;
+  const std::string processors = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+  double batch_total = 0, singles_total = 0;
+  for (auto _ : state) {
+    ScratchDir dir;
+    if (!dir.ok()) {
+      state.SkipWithError("cannot make a temporary directory");
+      break;
+    }
+    const double batch =
+        RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out", dir.File("batch-{n}.png")});
+    const double singles = RunOnce({"/bin/sh", "-c",
+                                    "seq 1 " + std::to_string(Pictures) + " | xargs -P " + processors + " -I{} " +
+                                        OMBRITH_BINARY + " render --generations {} --out " + dir.File("single-{}.png")});
+    if (batch < 0 || singles < 0) {
+      state.SkipWithError("a batch failed");
+      break;
+    }
+    batch_total += batch;
+    singles_total += singles;
+    state.SetIterationTime(batch);
+  }
+  state.counters["ratio"] = batch_total / singles_total;
+  state.counters["goal_ratio"] = 0.25;
+  state.counters["pictures_per_s"] = benchmark::Counter(Pictures * static_cast<double>(state.iterations()) / batch_total);
+}
+BENCHMARK(BM_BatchVsSingleProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

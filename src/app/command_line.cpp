@@ -352,7 +352,7 @@ class Parser {
     AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
               "Render N landscapes, from the --generations-th on; file names then need {n} (the generation) or "
               "{seed} (the seed before it, 8 hex digits)");
-    AddNumber(app, "--jobs", "N", render.jobs, 1, 1024, "Worker threads of --count (default one a processor)");
+    AddNumber(app, "--jobs", "N", render.jobs, 1, 1024, "Workers of --count, each a process (default one a processor)");
   }
 
   // A length in metres: a decimal number above 0, at most 100000.

@@ -41,7 +41,7 @@ struct RenderOptions {
   double heightScale = 10.0;            // metres a step of height
   bool stats = false;
   uint32_t count = 1;  // landscapes in a batch, the generations-th on
-  uint32_t jobs = 0;   // worker threads of a batch; 0 for one a processor
+  uint32_t jobs = 0;   // worker processes of a batch; 0 for one a processor
   std::optional<std::string> from;  // a picture whose settings are taken
   // Settings given on the command line, which win over those --from reads.
   bool seedGiven = false, roughnessGiven = false, generationsGiven = false, viewsGiven = false, edgesGiven = false;

@@ -1,15 +1,20 @@
 #include "app/render_batch.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -20,7 +25,6 @@
 namespace app {
 namespace {
 
-constexpr uint32_t MachinesPerProcess = 1;
 
 std::atomic<bool> StopRequested{false};
 
@@ -69,15 +73,66 @@ void ShowProgress(uint32_t done, uint32_t total, double seconds) {
   std::fflush(stderr);
 }
 
-struct Shared {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<std::string> stats;  // a landscape's line, once it is done
-  std::vector<bool> done;
-  uint32_t finished = 0;
-  uint32_t running = 0;
-  bool failed = false;
+// A worker's report of one finished landscape: its index in the batch and
+// its statistics line (empty without --stats).
+struct Finished {
+  uint32_t index = 0;
+  std::string stats;
 };
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string Record(const Finished& finished) {
+  std::string record(8, '\0');
+  const auto length = static_cast<uint32_t>(finished.stats.size());
+  std::memcpy(record.data(), &finished.index, 4);
+  std::memcpy(record.data() + 4, &length, 4);
+  return record + finished.stats;
+}
+
+// Takes the whole records at the front of buffer.
+void TakeRecords(std::string& buffer, std::vector<Finished>& out) {
+  std::size_t at = 0;
+  while (buffer.size() - at >= 8) {
+    Finished f;
+    uint32_t length = 0;
+    std::memcpy(&f.index, buffer.data() + at, 4);
+    std::memcpy(&length, buffer.data() + at + 4, 4);
+    if (buffer.size() - at - 8 < length) break;
+    f.stats = buffer.substr(at + 8, length);
+    out.push_back(std::move(f));
+    at += 8 + length;
+  }
+  buffer.erase(0, at);
+}
+
+// A worker: takes the next landscape from the shared counter until none is
+// left or a stop is asked for; reports each to the pipe. Its exit status is
+// 0, or 1 when a file could not be written.
+[[noreturn]] void Work(const RenderOptions& options, std::atomic<uint32_t>& next, int report) {
+  const uint32_t first = options.settings.generations;
+  int status = platform::ExitOk;
+  for (;;) {
+    const uint32_t i = next.fetch_add(1);
+    if (i >= options.count || StopRequested.load()) break;
+    const Landscape landscape = MakeLandscape(options.settings, first + i, options.out.has_value());
+    if (!WriteLandscapeFiles(options, landscape, FilesOf(options, landscape))) {
+      status = platform::ExitIoError;
+      next.store(options.count);  // the others stop too
+      break;
+    }
+    WriteAll(report, Record({i, options.stats ? StatsJson(options, landscape) : std::string()}));
+  }
+  ::_exit(status);
+}
 
 }  // namespace
 
@@ -101,76 +156,111 @@ int RunBatch(const RenderOptions& options) {
   }
 
   const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
-  // The machine and the program still keep one state for the process: one
-  // worker, until each thread has a machine of its own.
-  const uint32_t jobs = std::min({options.jobs > 0 ? options.jobs : processors, count, MachinesPerProcess});
+  const uint32_t jobs = std::min(options.jobs > 0 ? options.jobs : processors, count);
   const bool progress = ::isatty(STDERR_FILENO) == 1;
   StopOnInterrupt stop_on_interrupt;
 
-  Shared shared;
-  shared.stats.resize(options.stats ? count : 0);
-  shared.done.resize(count);
-  std::atomic<uint32_t> next{0};
-  auto work = [&]() {
-    for (;;) {
-      const uint32_t i = next.fetch_add(1);
-      if (i >= count || StopRequested.load()) break;
-      const Landscape landscape = MakeLandscape(options.settings, first + i, options.out.has_value());
-      const bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape));
-      std::lock_guard<std::mutex> hold(shared.lock);
-      if (!written) {
-        shared.failed = true;
-        StopRequested.store(true);
-      } else {
-        if (options.stats) shared.stats[i] = StatsJson(options, landscape);
-        shared.done[i] = true;
-        ++shared.finished;
-      }
-      shared.changed.notify_one();
-    }
-    std::lock_guard<std::mutex> hold(shared.lock);
-    --shared.running;
-    shared.changed.notify_one();
+  // Each worker is a process with a machine of its own; they share the
+  // counter of the next landscape.
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::cerr << "ombrith render: cannot share work between processes: " << std::strerror(errno) << "\n";
+    return platform::ExitIoError;
+  }
+  auto* next = new (shared) std::atomic<uint32_t>(0);
+  std::cout.flush();
+  struct Worker {
+    pid_t pid = -1;
+    int pipe = -1;
+    std::string buffer;
   };
-  std::vector<std::thread> workers;
-  shared.running = jobs;
-  for (uint32_t j = 0; j < jobs; ++j) workers.emplace_back(work);
+  std::vector<Worker> workers(jobs);
+  for (Worker& worker : workers) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) break;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      for (const Worker& other : workers) {
+        if (other.pipe >= 0) ::close(other.pipe);
+      }
+      Work(options, *next, fds[1]);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      break;
+    }
+    worker.pid = pid;
+    worker.pipe = fds[0];
+  }
 
   // Statistics go out in the order of the generations, as soon as all before them are done.
+  std::vector<std::string> stats(options.stats ? count : 0);
+  std::vector<bool> done(count);
+  uint32_t finished = 0, printed = 0;
+  bool output_failed = false, forwarded = false;
   const auto start = std::chrono::steady_clock::now();
-  uint32_t printed = 0;
-  bool output_failed = false;
-  {
-    std::unique_lock<std::mutex> hold(shared.lock);
-    for (;;) {
-      shared.changed.wait_for(hold, std::chrono::milliseconds(100));
-      std::string lines;
-      while (printed < count && shared.done[printed]) {
-        if (options.stats) lines += std::move(shared.stats[printed]);
-        ++printed;
-      }
-      const uint32_t finished = shared.finished;
-      const bool over = shared.running == 0;
-      hold.unlock();
-      std::string error;
-      if (!lines.empty() && !output_failed && !hosts::WriteOutputFile("-", lines, error)) {
-        std::cerr << "ombrith render: cannot write " << error << "\n";
-        output_failed = true;
-        StopRequested.store(true);
-      }
-      if (progress) {
-        ShowProgress(finished, count, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      }
-      hold.lock();
-      if (over) break;
+  auto open_pipes = [&workers]() {
+    return std::count_if(workers.begin(), workers.end(), [](const Worker& w) { return w.pipe >= 0; });
+  };
+  while (open_pipes() > 0) {
+    std::vector<pollfd> polls;
+    for (const Worker& w : workers) {
+      if (w.pipe >= 0) polls.push_back({w.pipe, POLLIN, 0});
     }
+    ::poll(polls.data(), polls.size(), 100);
+    if (StopRequested.load() && !forwarded) {
+      // Ctrl+C reaches the workers from the terminal; a signal sent to this
+      // process alone is passed on.
+      for (const Worker& w : workers) {
+        if (w.pid > 0) ::kill(w.pid, SIGINT);
+      }
+      forwarded = true;
+    }
+    std::vector<Finished> reports;
+    for (Worker& w : workers) {
+      if (w.pipe < 0) continue;
+      char bytes[4096];
+      const ssize_t n = ::read(w.pipe, bytes, sizeof bytes);
+      if (n > 0) {
+        w.buffer.append(bytes, static_cast<std::size_t>(n));
+        TakeRecords(w.buffer, reports);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ::close(w.pipe);
+        w.pipe = -1;
+      }
+    }
+    for (Finished& f : reports) {
+      if (f.index >= count || done[f.index]) continue;
+      done[f.index] = true;
+      ++finished;
+      if (options.stats) stats[f.index] = std::move(f.stats);
+    }
+    std::string lines;
+    while (printed < count && done[printed]) {
+      if (options.stats) lines += std::move(stats[printed]);
+      ++printed;
+    }
+    std::string error;
+    if (!lines.empty() && !output_failed && !hosts::WriteOutputFile("-", lines, error)) {
+      std::cerr << "ombrith render: cannot write " << error << "\n";
+      output_failed = true;
+      StopRequested.store(true);
+    }
+    if (progress) ShowProgress(finished, count, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  for (std::thread& worker : workers) worker.join();
+  bool failed = false;
+  for (const Worker& w : workers) {
+    int status = 0;
+    if (w.pid > 0 && (::waitpid(w.pid, &status, 0) != w.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) failed = true;
+  }
+  ::munmap(shared, sizeof(std::atomic<uint32_t>));
   if (progress) std::fputc('\n', stderr);
-  if (shared.failed || output_failed) return platform::ExitIoError;
-  if (shared.finished < count) {
-    std::cerr << "ombrith render: stopped after " << shared.finished << " of " << count << " landscapes\n";
-    return platform::ExitAfterSignal(SIGINT);
+  if (output_failed || (failed && !StopRequested.load())) return platform::ExitIoError;
+  if (finished < count) {
+    std::cerr << "ombrith render: stopped after " << finished << " of " << count << " landscapes\n";
+    return StopRequested.load() ? platform::ExitAfterSignal(SIGINT) : platform::ExitIoError;
   }
   return platform::ExitOk;
 }

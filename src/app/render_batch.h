@@ -1,6 +1,7 @@
 // Many landscapes in one run: --count of them from the --generations-th on,
-// on --jobs worker threads, each landscape's files exactly those a render of
-// that generation alone writes.
+// on --jobs worker processes (each with a machine and a program of its own,
+// all forked from this one, so none starts afresh), each landscape's files
+// exactly those a render of that generation alone writes.
 #pragma once
 
 #include "app/render.h"

@@ -1,28 +1,82 @@
 #include "app/render_png.h"
 
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+
 #include "hosts/common/png_file.h"
 #include "platform/memory.h"
 
 namespace app {
+namespace {
+
+// The lowest level of libdeflate whose picture (text chunks and all) is no
+// larger than libpng's at zlib's default level 6: about 3 % smaller, in half
+// zlib's time (make bench measures both).
+constexpr int CompressionLevel = 6;
+
+void Append32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// length, type, data, CRC of type and data
+void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
+  Append32(out, static_cast<uint32_t>(size));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  out.append(static_cast<const char*>(data), size);
+  Append32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
+}
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
 
 std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
                            std::vector<std::pair<std::string, std::string>> text) {
   const auto frame_width = static_cast<uint32_t>(platform::FrameWidth);
   const auto frame_height = static_cast<uint32_t>(platform::FrameHeight);
-  hosts::PngImage image;
-  image.width = frame_width * scale;
-  image.height = (aspect ? frame_height * 6 / 5 : frame_height) * scale;
-  image.kind = hosts::PngKind::Indexed8;
-  image.palette = hosts::ExpandPalette(six_bit_palette);
-  image.text = std::move(text);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (uint32_t r = 0; r < image.height; ++r) {
+  const uint32_t width = frame_width * scale;
+  const uint32_t height = (aspect ? frame_height * 6 / 5 : frame_height) * scale;
+
+  // Each row after its filter byte, 0: no filter, as is best for a palette.
+  const std::size_t row_bytes = std::size_t{width} + 1;
+  std::string rows(row_bytes * height, '\0');
+  for (uint32_t r = 0; r < height; ++r) {
     const uint32_t source = aspect ? r * 5 / (6 * scale) : r / scale;
     const uint8_t* in = frame + static_cast<std::size_t>(source) * frame_width;
-    uint8_t* row = image.pixels.data() + static_cast<std::size_t>(r) * image.width;
-    for (uint32_t x = 0; x < image.width; ++x) row[x] = in[x / scale];
+    char* row = rows.data() + r * row_bytes + 1;
+    if (scale == 1) {
+      std::copy(in, in + width, row);
+    } else {
+      for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<char>(in[x / scale]);
+    }
   }
-  return hosts::EncodePng(image);
+
+  std::string out = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  Append32(header, width);
+  Append32(header, height);
+  header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette indices, deflate, no filter method, no interlace
+  AppendChunk(out, "IHDR", header.data(), header.size());
+  const std::vector<uint8_t> palette = hosts::ExpandPalette(six_bit_palette);
+  AppendChunk(out, "PLTE", palette.data(), palette.size());
+  for (const auto& [key, value] : text) {
+    const std::string chunk = key + '\0' + value;
+    AppendChunk(out, "tEXt", chunk.data(), chunk.size());
+  }
+
+  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(CompressionLevel));
+  if (!compressor) return {};
+  std::string compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+  if (size == 0) return {};
+  AppendChunk(out, "IDAT", compressed.data(), size);
+  AppendChunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 }  // namespace app
