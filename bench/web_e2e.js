@@ -43,12 +43,14 @@ const ms = (v) => v.toFixed(1) + ' ms';
   // A key to the presented frame: from the key event's time stamp to the
   // picture put on the canvas, moving along the menu bar and back.
   await page.evaluate(() => document.addEventListener('keydown', (e) => { window.ombrith.keyAt = e.timeStamp; }, true));
-  const latencies = [];
+  const latencies = [], drawn = [];
   for (let i = 0; i < 30; i++) {
     const before = await page.evaluate(() => window.ombrith.frames);
     await page.keyboard.press(i % 2 === 0 ? 'ArrowRight' : 'ArrowLeft');
     await s.nextFrame(page, before);
     latencies.push(await page.evaluate(() => window.ombrith.lastFrame - window.ombrith.keyAt));
+    await page.waitForFunction(() => window.ombrith.lastDrawn > window.ombrith.lastFrame);
+    drawn.push(await page.evaluate(() => window.ombrith.lastDrawn - window.ombrith.keyAt));
     await new Promise((r) => setTimeout(r, 100));
   }
 
@@ -71,6 +73,7 @@ const ms = (v) => v.toFixed(1) + ' ms';
               ', max ' + ms(Math.max(...firsts)) + ', ' + firsts.length + ' runs; goal <= 100 ms)');
   console.log('  key event to presented frame: median ' + ms(median(latencies)) + ', max ' + ms(Math.max(...latencies)) +
               ' (' + latencies.length + ' keys; goal <= 16.7 ms)');
+  console.log('  key event to the browser drawing that frame: median ' + ms(median(drawn)) + ', max ' + ms(Math.max(...drawn)));
   console.log('  main-thread CPU waiting at the menu for 10 s: ' + idle.toFixed(2) + ' % of one core (goal <= 1 %)');
   console.log('  the site in gzip: ' + (gzip / 1024).toFixed(1) + ' KB (' + files.join(', ') + '; goal <= 250 KB)');
   if (problems.length) {

@@ -76,6 +76,7 @@
     }
     page.lastFrame = now;
     page.frames++;
+    requestAnimationFrame(function () { page.lastDrawn = performance.now(); });
   };
 
   // The program's waits: a timer, or any input, whichever comes first.
