@@ -7,6 +7,7 @@
 
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/terminal/bell_speaker.h"
+#include "platform/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 
@@ -15,7 +16,7 @@ extern char** environ;
 namespace hosts {
 namespace {
 
-constexpr int InterruptStatus = 128 + SIGINT;  // as a shell reports Ctrl+C
+constexpr int InterruptStatus = platform::ExitAfterSignal(SIGINT);  // as a shell reports Ctrl+C
 
 }  // namespace
 
@@ -76,11 +77,11 @@ void TerminalHost::Resized() {
 
 bool TerminalHost::PumpEvents() {
   if (!session_->IsOpen()) return false;  // the program has ended
-  if (const int signal = TerminalSession::PendingStopSignal()) throw platform::HostExit{128 + signal};
+  if (const int signal = TerminalSession::PendingStopSignal()) throw platform::HostExit{platform::ExitAfterSignal(signal)};
   if (TerminalSession::TakeResize()) Resized();
 
   const std::size_t before = unread_.size();
-  if (!session_->ReadInput(unread_)) throw platform::HostExit{128 + SIGHUP};
+  if (!session_->ReadInput(unread_)) throw platform::HostExit{platform::ExitAfterSignal(SIGHUP)};
   const Clock::time_point now = Clock::now();
   if (unread_.size() != before) last_input_ = now;
 
