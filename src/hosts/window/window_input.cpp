@@ -6,6 +6,7 @@
 #include "hosts/common/stop_signals.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/window_host.h"
+#include "platform/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -19,14 +20,14 @@ bool WindowHost::PumpEvents() {
     if (Handle(e, redraw)) input = true;
   }
   if (redraw) Compose();
-  if (const int signal = PendingStopSignal()) throw platform::HostExit{128 + signal};
+  if (const int signal = PendingStopSignal()) throw platform::HostExit{platform::ExitAfterSignal(signal)};
   return input;
 }
 
 bool WindowHost::Handle(const SDL_Event& e, bool& redraw) {
   switch (e.type) {
-    case SDL_QUIT:
-      throw platform::HostExit{0};
+    case SDL_QUIT:  // closing the window ends the program as Quit does
+      throw platform::HostExit{platform::ExitOk};
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
