@@ -205,17 +205,23 @@ class Parser {
         description);
   }
 
+  // A file name: any but an empty one, or those that fits allows, which
+  // takes describes.
   CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::string>& target,
-                       const std::string& description) {
+                       const std::string& description, const std::string& takes = "a file name",
+                       bool (*fits)(const std::string&) = nullptr) {
     return AddValue(
-        app, name, "FILE", "a file name",
-        [&target](const std::string& text) {
-          if (text.empty()) return false;
+        app, name, "FILE", takes,
+        [&target, fits](const std::string& text) {
+          if (text.empty() || (fits != nullptr && !fits(text))) return false;
           target = text;
           return true;
         },
         description);
   }
+
+  static constexpr const char* PictureFile =
+      "a name for a PNG file (ending in .png, or with no extension), or - for standard output";
 
   // A flag takes no value: CLI11 would read --mute=no as not muted.
   static CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target, const std::string& description) {
@@ -314,14 +320,7 @@ class Parser {
         ->each([&render](const std::string&) { render.edgesGiven = true; });
     AddFile(app, "--from", render.from,
             "Take the settings a picture (or 16-bit height map) of ombrith render carries; options given beside it win");
-    AddValue(
-        app, "--out", "FILE", "a name for a PNG file (ending in .png, or with no extension), or - for standard output",
-        [&render](const std::string& text) {
-          if (text.empty() || !IsPictureFile(text)) return false;
-          render.out = text;
-          return true;
-        },
-        "The picture as a PNG (- for standard output)");
+    AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile, IsPictureFile);
     AddNumber(app, "--scale", "1..8", render.scale, 1, 8, "Each pixel as that many pixels across and down (default 1)");
     AddFlag(app, "--aspect", render.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
     const std::string heightmap_takes = "a file name ending in " + Choice(HeightMapExtensions);
@@ -335,15 +334,10 @@ class Parser {
           if (IsHeightMapFile(text)) return std::string();
           return Reject("--heightmap takes " + heightmap_takes + ", not " + Quoted(text));
         });
-    AddValue(
-        app, "--mesh", "FILE", "a file name ending in " + Choice(MeshExtensions),
-        [&render](const std::string& text) {
-          if (!IsMeshFile(text)) return false;
-          render.mesh = text;
-          return true;
-        },
-        "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: .glb or .gltf (+Y up, "
-        "normals and colours), .obj (+Y up, colours) or .stl (+Z up)");
+    AddFile(app, "--mesh", render.mesh,
+            "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: .glb or .gltf (+Y up, "
+            "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
+            "a file name ending in " + Choice(MeshExtensions), IsMeshFile);
     AddMetres(app, "--spacing", render.spacing, "Metres between neighbouring grid points (default 30)");
     AddMetres(app, "--height-scale", render.heightScale, "Metres a step of height, of -63..63 (default 10)");
     AddFlag(app, "--stats", render.stats,
