@@ -69,7 +69,9 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
     AppendChunk(out, "tEXt", chunk.data(), chunk.size());
   }
 
-  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(CompressionLevel));
+  // Its tables are larger than the picture: a batch's worker makes them once.
+  thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(CompressionLevel));
   if (!compressor) return {};
   std::string compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
   const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
