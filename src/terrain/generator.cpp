@@ -8,19 +8,19 @@
 namespace terrain {
 namespace {
 
-constexpr uint8_t MapLast = MapSize - 1;  // 128
+constexpr int MapLast = MapSize - 1;  // 128
 
-// The seed and the count change at every point. A run keeps them in locals,
-// where the compiler can hold them in registers, and brings RandomSeed and
-// ProgressCount up to date whenever anything outside the generator could look
-// (at every mark, and when the run ends).
+// The seed changes at every point, and so does the count of points to the
+// next mark. A run keeps them in locals, where the compiler can hold them in
+// registers, and brings RandomSeed and ProgressCount up to date whenever
+// anything outside the generator could look (at every mark, and when the run
+// ends).
 struct Run {
   uint32_t seed;
-  int32_t count;
-  int32_t untilMark;  // evaluations left before count is the next multiple of 100
-  double roughness;   // Roughness does not change while a run goes on
+  int32_t marks;      // written so far
+  int32_t untilMark;  // evaluations left before the count is the next multiple of 100
 
-  void Publish() const {
+  void Publish(int32_t count) const {
     Terrain.RandomSeed = seed;
     Terrain.ProgressCount = count;
   }
@@ -28,51 +28,53 @@ struct Run {
 
 // One point: the progress step, then one random draw, then the neighbours'
 // average (truncated toward zero) plus the rounded displacement. The
-// displacement is narrowed to single precision before it is rounded.
-inline void EvaluatePoint(Run& run, uint8_t x, uint8_t z, uint8_t step, int16_t sum, int16_t neighbours) {
-  ++run.count;
+// displacement, (r - 0.5) * step * Roughness, is narrowed to single
+// precision before it is rounded; scale is step * Roughness, a product that
+// gives the same displacement, since step is a power of two.
+template <int Neighbours>
+inline void EvaluatePoint(Run& run, int16_t& point, double scale, int16_t sum) {
   if (--run.untilMark == 0) {
     run.untilMark = PointsPerMark;
-    run.Publish();
+    ++run.marks;
+    run.Publish(run.marks * PointsPerMark);
     platform::WriteChar(ProgressMark);
   }
   const double r = StepRandom(run.seed);
-  const float displacement = static_cast<float>((r - 0.5) * step * run.roughness);
-  const auto average = static_cast<int16_t>(sum / neighbours);
-  Terrain.HeightMap[x][z] = static_cast<int16_t>(average + RoundHalfEven(displacement));
+  const auto displacement = static_cast<float>((r - 0.5) * scale);
+  const auto average = static_cast<int16_t>(sum / Neighbours);
+  point = static_cast<int16_t>(average + RoundHalfEven(displacement));
 }
 
-inline int16_t H(uint8_t x, uint8_t z) { return Terrain.HeightMap[x][z]; }
-
-// The loops advance by step and go on while the index is at most 128; an
-// index peaks at 128 + 64 = 192, so 8 bits hold it.
-inline void RefineAlongX(Run& run, uint8_t step, uint8_t half) {
-  for (uint8_t z = 0; z <= MapLast; z = static_cast<uint8_t>(z + step)) {
-    for (uint8_t x = half; x <= MapLast; x = static_cast<uint8_t>(x + step)) {
-      const auto sum = static_cast<int16_t>(H(static_cast<uint8_t>(x - half), z) + H(static_cast<uint8_t>(x + half), z));
-      EvaluatePoint(run, x, z, step, sum, 2);
+// The loops advance by step and go on while the index is at most 128, the
+// order of the program's 8-bit loops. Their indices never pass 192, so the
+// wider ones the loops count with here take the same values.
+inline void RefineAlongX(Run& run, HeightGrid& map, int step, int half, double scale) {
+  for (int z = 0; z <= MapLast; z += step) {
+    for (int x = half; x <= MapLast; x += step) {
+      const auto sum = static_cast<int16_t>(map[x - half][z] + map[x + half][z]);
+      EvaluatePoint<2>(run, map[x][z], scale, sum);
     }
   }
 }
 
-inline void RefineAlongZ(Run& run, uint8_t step, uint8_t half) {
-  for (uint8_t x = 0; x <= MapLast; x = static_cast<uint8_t>(x + step)) {
-    for (uint8_t z = half; z <= MapLast; z = static_cast<uint8_t>(z + step)) {
-      const auto sum = static_cast<int16_t>(H(x, static_cast<uint8_t>(z - half)) + H(x, static_cast<uint8_t>(z + half)));
-      EvaluatePoint(run, x, z, step, sum, 2);
+inline void RefineAlongZ(Run& run, HeightGrid& map, int step, int half, double scale) {
+  for (int x = 0; x <= MapLast; x += step) {
+    auto& column = map[x];
+    for (int z = half; z <= MapLast; z += step) {
+      const auto sum = static_cast<int16_t>(column[z - half] + column[z + half]);
+      EvaluatePoint<2>(run, column[z], scale, sum);
     }
   }
 }
 
-inline void RefineCentres(Run& run, uint8_t step, uint8_t half) {
-  for (uint8_t x = half; x <= MapLast; x = static_cast<uint8_t>(x + step)) {
-    for (uint8_t z = half; z <= MapLast; z = static_cast<uint8_t>(z + step)) {
-      const auto left = static_cast<uint8_t>(x - half);
-      const auto right = static_cast<uint8_t>(x + half);
-      const auto far = static_cast<uint8_t>(z - half);
-      const auto near = static_cast<uint8_t>(z + half);
-      const auto sum = static_cast<int16_t>(H(left, far) + H(left, near) + H(right, far) + H(right, near));
-      EvaluatePoint(run, x, z, step, sum, 4);
+inline void RefineCentres(Run& run, HeightGrid& map, int step, int half, double scale) {
+  for (int x = half; x <= MapLast; x += step) {
+    const auto& left = map[x - half];
+    const auto& right = map[x + half];
+    auto& column = map[x];
+    for (int z = half; z <= MapLast; z += step) {
+      const auto sum = static_cast<int16_t>(left[z - half] + left[z + half] + right[z - half] + right[z + half]);
+      EvaluatePoint<4>(run, column[z], scale, sum);
     }
   }
 }
@@ -80,16 +82,19 @@ inline void RefineCentres(Run& run, uint8_t step, uint8_t half) {
 }  // namespace
 
 void GenerateTerrain() {
-  Run run{Terrain.RandomSeed, 0, PointsPerMark, Terrain.Roughness};
-  run.Publish();
-  for (uint8_t level = 7; level >= 1; --level) {
-    const auto step = static_cast<uint8_t>(1u << (level - 1));
-    const auto half = static_cast<uint8_t>(step / 2);
-    RefineAlongX(run, step, half);
-    RefineAlongZ(run, step, half);
-    RefineCentres(run, step, half);
+  Run run{Terrain.RandomSeed, 0, PointsPerMark};
+  run.Publish(0);
+  HeightGrid& map = Terrain.HeightMap;
+  const double roughness = Terrain.Roughness;  // it does not change while a run goes on
+  for (int level = 7; level >= 1; --level) {
+    const int step = 1 << (level - 1);
+    const int half = step / 2;
+    const double scale = step * roughness;
+    RefineAlongX(run, map, step, half, scale);
+    RefineAlongZ(run, map, step, half, scale);
+    RefineCentres(run, map, step, half, scale);
   }
-  run.Publish();
+  run.Publish(PointsPerRun);
 }
 
 }  // namespace terrain

@@ -35,5 +35,8 @@ void SeedFromClock();
 // The nearest integer, halves to the even one: IEEE rounding to nearest, the
 // mode the run time sets at start-up and never changes.
 inline int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::lrint(value)); }
+// A single-precision value rounds to the same integer as its double does;
+// this one saves the widening.
+inline int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::lrintf(value)); }
 
 }  // namespace terrain
