@@ -1,5 +1,6 @@
 #include "terrain/height_map.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "terrain/state.h"
@@ -11,11 +12,9 @@ void ClearHeightMap() {
 }
 
 void ClampHeights() {
+  // Every height is written, clamped or not, so the loop runs without a branch.
   for (auto& column : Terrain.HeightMap) {
-    for (int16_t& h : column) {
-      if (h > MaxHeight) h = MaxHeight;
-      if (h < -MaxHeight) h = -MaxHeight;
-    }
+    for (int16_t& h : column) h = std::clamp<int16_t>(h, -MaxHeight, MaxHeight);
   }
 }
 
