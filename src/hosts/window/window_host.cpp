@@ -71,6 +71,7 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   // SDL would turn the stop signals into a closed window (status 0).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<WindowHost> host(new WindowHost());
+  X11WindowWatch::InstallErrorHandler();
   if (drivers.sdl_chooses) {
     if (!host->video_.Start()) {
       return Failure(FrontEndFailure::Unavailable, std::string("cannot open the display: ") + SDL_GetError());
@@ -100,6 +101,7 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   if (host->renderer_ == nullptr) {
     return Failure(FrontEndFailure::Failed, std::string("cannot draw in the window: ") + SDL_GetError());
   }
+  host->x11_.Watch(host->Window());
   SDL_Renderer* renderer = host->renderer_.get();
   host->targets_ = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
   host->focused_ = (SDL_GetWindowFlags(host->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -239,6 +241,7 @@ void WindowHost::ProgramEnded(int status) {
         Handle(e, redraw);
       }
     }
+    if (x11_.Gone()) return;
     if (redraw) Compose();
   }
 }

@@ -19,6 +19,7 @@
 #include "hosts/window/picture_area.h"
 #include "hosts/window/present_log.h"
 #include "hosts/window/sdl_handles.h"
+#include "hosts/window/x11_window_watch.h"
 #include "platform/keyboard.h"
 
 namespace hosts {
@@ -69,6 +70,7 @@ class WindowHost final : public InteractiveHost {
   PresentLog log_;
   SdlVideo video_;
   std::optional<CaughtStopSignals> signals_;
+  X11WindowWatch x11_;  // after the window has gone, before SDL's video
   SdlWindowHandle window_;
   SdlRendererHandle renderer_;
   bool targets_ = false;  // the renderer can draw into textures

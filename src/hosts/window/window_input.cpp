@@ -19,6 +19,7 @@ bool WindowHost::PumpEvents() {
   while (SDL_PollEvent(&e) != 0) {
     if (Handle(e, redraw)) input = true;
   }
+  if (x11_.Gone()) throw platform::HostExit{platform::ExitOk};  // destroyed by another client: a close
   if (redraw) Compose();
   if (const int signal = PendingStopSignal()) throw platform::HostExit{platform::ExitAfterSignal(signal)};
   return input;
@@ -28,6 +29,9 @@ bool WindowHost::Handle(const SDL_Event& e, bool& redraw) {
   switch (e.type) {
     case SDL_QUIT:  // closing the window ends the program as Quit does
       throw platform::HostExit{platform::ExitOk};
+    case SDL_SYSWMEVENT:
+      x11_.Handle(e);
+      return false;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;

@@ -407,6 +407,18 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
 }
 
+TEST_F(WindowEndToEnd, AWindowDestroyedByAnotherClientIsAClose) {
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
+                dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
+  Xdotool({"windowclose", window});
+  ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+  EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
+  EXPECT_EQ(testing_support::ReadFile(dir_.File("ombrith.err")), "");
+}
+
 TEST_F(WindowEndToEnd, CtrlCInTheShellEndsTheProgramWithStatus130) {
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
                 dir_.File("ombrith.err"));
