@@ -47,10 +47,10 @@ int CountUnclamped() {
   return n;
 }
 
-bool Write(const std::string& path, const std::string& contents) {
-  std::string error;
-  if (hosts::WriteOutputFile(path, contents, error)) return true;
-  std::cerr << "ombrith render: cannot write " << error << "\n";
+bool Write(const std::string& path, const std::string& contents, std::string& error) {
+  std::string reason;
+  if (hosts::WriteOutputFile(path, contents, reason)) return true;
+  error = "ombrith render: cannot write " + reason;
   return false;
 }
 
@@ -177,23 +177,25 @@ LandscapeFiles FilesOf(const RenderOptions& options, const Landscape& landscape)
   return files;
 }
 
-bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape, const LandscapeFiles& files) {
+bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape, const LandscapeFiles& files,
+                         std::string& error) {
   if (files.out) {
     const std::vector<std::pair<std::string, std::string>> text = {
         {"Software", "Ombrith"}, {"Ombrith-Settings", SettingsText(SettingsOf(options, landscape))}};
-    if (!Write(*files.out, EncodeFramePng(landscape.frame.data(), landscape.palette.data(), options.scale, options.aspect, text)))
+    if (!Write(*files.out, EncodeFramePng(landscape.frame.data(), landscape.palette.data(), options.scale, options.aspect, text),
+               error))
       return false;
   }
   for (const std::string& path : files.heightmaps) {
-    if (!Write(path, HeightMapFile(hosts::FileExtension(path), options, landscape))) return false;
+    if (!Write(path, HeightMapFile(hosts::FileExtension(path), options, landscape), error)) return false;
   }
   if (files.mesh) {
     const std::string mesh = MeshFile(hosts::FileExtension(*files.mesh), landscape, options.spacing, options.heightScale);
     if (mesh.empty()) {
-      std::cerr << "ombrith render: cannot write " << *files.mesh << ": the glTF writer failed\n";
+      error = "ombrith render: cannot write " + *files.mesh + ": the glTF writer failed";
       return false;
     }
-    if (!Write(*files.mesh, mesh)) return false;
+    if (!Write(*files.mesh, mesh, error)) return false;
   }
   return true;
 }
@@ -215,8 +217,10 @@ int RunRender(RenderOptions options) {
   if (options.count > 1) return RunBatch(options);
 
   const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
-  bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape));
-  if (written && options.stats) written = Write("-", StatsJson(options, landscape));
+  std::string error;
+  const bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
+                       (!options.stats || Write("-", StatsJson(options, landscape), error));
+  if (!written) std::cerr << error << "\n";
   return written ? platform::ExitOk : platform::ExitIoError;
 }
 

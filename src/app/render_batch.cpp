@@ -74,7 +74,9 @@ void ShowProgress(uint32_t done, uint32_t total, double seconds) {
 }
 
 // A worker's report of one finished landscape: its index in the batch and
-// its statistics line (empty without --stats).
+// its statistics line (empty without --stats); or FailedIndex and the line
+// that says what could not be written.
+constexpr uint32_t FailedIndex = UINT32_MAX;
 struct Finished {
   uint32_t index = 0;
   std::string stats;
@@ -124,7 +126,10 @@ void TakeRecords(std::string& buffer, std::vector<Finished>& out) {
     const uint32_t i = next.fetch_add(1);
     if (i >= options.count || StopRequested.load()) break;
     const Landscape landscape = MakeLandscape(options.settings, first + i, options.out.has_value());
-    if (!WriteLandscapeFiles(options, landscape, FilesOf(options, landscape))) {
+    std::string error;
+    if (!WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error)) {
+      // The batch says it once, whichever workers fail.
+      WriteAll(report, Record({FailedIndex, error + "\n"}));
       status = platform::ExitIoError;
       next.store(options.count);  // the others stop too
       break;
@@ -200,6 +205,7 @@ int RunBatch(const RenderOptions& options) {
   std::vector<bool> done(count);
   uint32_t finished = 0, printed = 0;
   bool output_failed = false, forwarded = false;
+  std::string first_error;
   const auto start = std::chrono::steady_clock::now();
   auto open_pipes = [&workers]() {
     return std::count_if(workers.begin(), workers.end(), [](const Worker& w) { return w.pipe >= 0; });
@@ -232,6 +238,7 @@ int RunBatch(const RenderOptions& options) {
       }
     }
     for (Finished& f : reports) {
+      if (f.index == FailedIndex && first_error.empty()) first_error = f.stats;
       if (f.index >= count || done[f.index]) continue;
       done[f.index] = true;
       ++finished;
@@ -257,7 +264,8 @@ int RunBatch(const RenderOptions& options) {
   }
   ::munmap(shared, sizeof(std::atomic<uint32_t>));
   if (progress) std::fputc('\n', stderr);
-  if (output_failed || (failed && !StopRequested.load())) return platform::ExitIoError;
+  if (!first_error.empty()) std::cerr << first_error;
+  if (output_failed || !first_error.empty() || (failed && !StopRequested.load())) return platform::ExitIoError;
   if (finished < count) {
     std::cerr << "ombrith render: stopped after " << finished << " of " << count << " landscapes\n";
     return StopRequested.load() ? platform::ExitAfterSignal(SIGINT) : platform::ExitIoError;

@@ -237,6 +237,18 @@ TEST_F(RenderRunTest, BatchNamesNeedAField) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("one-1-00000000.png")));
 }
 
+// However many workers find the folder gone, the batch says so once.
+TEST_F(RenderRunTest, BatchThatCannotWriteSaysSoOnce) {
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const auto r = RunOmbrith({"render", "--count", "40", "--jobs", jobs, "--stats", "--out", dir.File("gone/l-{n}.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("ombrith render: cannot write " + dir.File("gone/l-"), 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");  // no landscape was finished
+  }
+}
+
 // As a user meets it in a terminal: a progress bar on standard error while
 // the batch runs; Ctrl+C stops it with only whole files left.
 TEST_F(RenderRunTest, BatchInATerminalShowsProgressAndStopsOnCtrlC) {

@@ -372,7 +372,8 @@ TEST_F(RenderTest, HelpNamesEveryOption) {
   const auto help = RunOmbrith({"render", "--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--seed", "--roughness", "--generations", "--view", "--edges", "--out", "--scale", "--aspect",
-                             "--heightmap", "--stats"}) {
+                             "--heightmap", "--stats", "--mesh", "--spacing", "--height-scale", "--count", "--jobs",
+                             "--from"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
