@@ -257,7 +257,9 @@ class Parser {
         ->group("Headless");
     AddFile(cli_, "--screen-out", run.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
         ->group("Headless");
-    AddFile(cli_, "--frame-out", run.frameOut, "Headless: write the mode-13h frame as a PNG likewise")->group("Headless");
+    AddFile(cli_, "--frame-out", run.frameOut,
+            "Headless: write the screen as a PNG likewise: the 320x200 picture, or the text screen as 720x400")
+        ->group("Headless");
   }
 
   void DeclareMachineOptions() {

@@ -7,7 +7,9 @@
 #include "app/render_png.h"
 #include "driver/startup.h"
 #include "hosts/common/output_file.h"
+#include "hosts/common/png_file.h"
 #include "hosts/common/screen_text.h"
+#include "hosts/common/vga_picture.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
@@ -64,10 +66,18 @@ int RunHeadless(const RunOptions& options) {
     if (outputs_written) return;
     outputs_written = true;
     if (options.screenOut && !hosts::WriteOutputFile(*options.screenOut, hosts::ScreenText(), write_error)) return;
-    // The frame through the colours the DAC holds, as a monitor would show it.
+    // The screen as a monitor would show it: the frame through the colours
+    // the DAC holds, or the text screen in the VGA's glyphs (blinking text
+    // and the cursor in their shown phase).
     if (options.frameOut) {
-      const std::string png =
-          EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false, {{"Software", "Ombrith"}});
+      std::string png;
+      if (platform::VideoMode() == platform::GraphicsMode) {
+        png = EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false, {{"Software", "Ombrith"}});
+      } else {
+        hosts::PngImage image = hosts::RgbImage(hosts::DrawScreen(hosts::CaptureScreen(), true));
+        image.text = {{"Software", "Ombrith"}};
+        png = hosts::EncodePng(image);
+      }
       hosts::WriteOutputFile(*options.frameOut, png, write_error);
     }
   };

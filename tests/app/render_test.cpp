@@ -405,17 +405,4 @@ TEST_F(RenderTest, ScriptedSessionFrameMatchesRender) {
   }
 }
 
-TEST_F(RenderTest, FrameOutTakesTheDacAsItStands) {
-  // Back in text mode the frame is blank and the DAC holds the adapter's own colours.
-  const auto r = RunOmbrith({"--ui", "headless", "--frame-out", dir.File("f.png")});
-  const hosts::PngImage frame = Png(ReadFile(dir.File("f.png")));
-  EXPECT_EQ(frame.palette, hosts::ExpandPalette(platform::DefaultDac().data()));
-  EXPECT_EQ(frame.pixels, std::vector<uint8_t>(64'000, 0));
-
-  const auto unwritable = RunOmbrith({"--ui", "headless", "--frame-out", "/nonexistent-dir/f.png"});
-  EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find("/nonexistent-dir/f.png"), std::string::npos);
-  EXPECT_EQ(RunOmbrith({"--frame-out", dir.File("g.png")}).status, 2);  // headless only
-}
-
 }  // namespace

@@ -100,4 +100,18 @@ Picture DrawScreen(const ScreenState& screen, bool blink_on) {
   return p;
 }
 
+PngImage RgbImage(const Picture& picture) {
+  PngImage image;
+  image.width = static_cast<uint32_t>(picture.width);
+  image.height = static_cast<uint32_t>(picture.height);
+  image.kind = PngKind::Rgb8;
+  image.pixels.reserve(picture.pixels.size() * 3);
+  for (const uint32_t p : picture.pixels) {
+    image.pixels.push_back(static_cast<uint8_t>(p >> 16));
+    image.pixels.push_back(static_cast<uint8_t>(p >> 8));
+    image.pixels.push_back(static_cast<uint8_t>(p));
+  }
+  return image;
+}
+
 }  // namespace hosts

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/png_file.h"
 #include "hosts/common/screen_state.h"
 
 namespace hosts {
@@ -43,5 +44,8 @@ struct Picture {
 // The screen as the monitor shows it, in the given blink phase.
 void DrawScreen(const ScreenState& screen, bool blink_on, Picture& out);
 Picture DrawScreen(const ScreenState& screen, bool blink_on);
+
+// The picture as an RGB image, for a PNG file.
+PngImage RgbImage(const Picture& picture);
 
 }  // namespace hosts

@@ -82,17 +82,7 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 }
 
 std::string ScreenshotPng(const ScreenState& screen, bool blink_on) {
-  const Picture big = ScaleSharp(DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight);
-  PngImage image;
-  image.width = ScreenshotWidth;
-  image.height = ScreenshotHeight;
-  image.kind = PngKind::Rgb8;
-  image.pixels.reserve(big.pixels.size() * 3);
-  for (const uint32_t p : big.pixels) {
-    image.pixels.push_back(static_cast<uint8_t>(p >> 16));
-    image.pixels.push_back(static_cast<uint8_t>(p >> 8));
-    image.pixels.push_back(static_cast<uint8_t>(p));
-  }
+  PngImage image = RgbImage(ScaleSharp(DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
   image.pixelsPerMetre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
   image.text = {{"Software", "Ombrith"}};
   return EncodePng(image);
