@@ -40,17 +40,9 @@ RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machi
 }
 
 int RunHeadless(const RunOptions& options) {
-  if (options.frameOut) {
-    const std::string extension = hosts::FileExtension(*options.frameOut);
-    if (!extension.empty() && extension != ".png") {
-      std::cerr << "ombrith: --frame-out: the frame is written as PNG only (a name ending in .png, or - for standard output): "
-                << *options.frameOut << "\n";
-      return platform::ExitUsage;
-    }
-    if (hosts::IsTerminalOutput(*options.frameOut)) {
-      std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
-      return platform::ExitUsage;
-    }
+  if (options.frameOut && hosts::IsTerminalOutput(*options.frameOut)) {
+    std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
+    return platform::ExitUsage;
   }
   hosts::HeadlessHost host;
   if (options.keys) {

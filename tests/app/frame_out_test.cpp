@@ -7,6 +7,7 @@
 #include "hosts/common/screen_state.h"
 #include "hosts/common/vga_picture.h"
 #include "platform/bios.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "support/program_fixture.h"
 #include "support/run_binary.h"
@@ -28,7 +29,7 @@ class FrameOutTest : public testing_support::ProgramTest {
     hosts::ScreenState shown;
     Then([&] {
       shown = hosts::CaptureScreen();
-      throw platform::HostExit{hosts::ScriptUsedUpStatus};
+      throw platform::HostExit{platform::ExitScriptUsedUp};
     });
     RunProgram();
     return shown;
@@ -43,7 +44,7 @@ TEST_F(FrameOutTest, TextModeIsTheTextScreenAsTheWindowDrawsIt) {
   for (const char* keys : {"", "{Space}", "{Space}e"}) {
     SCOPED_TRACE(keys);
     const auto r = RunOmbrith({"--ui", "headless", "--clock", "09:30:00", "--keys", keys, "--frame-out", dir.File("f.png")});
-    EXPECT_EQ(r.status, hosts::ScriptUsedUpStatus) << r.err;
+    EXPECT_EQ(r.status, platform::ExitScriptUsedUp) << r.err;
     const auto image = hosts::DecodePng(ReadFile(dir.File("f.png")));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 720u);
