@@ -255,6 +255,10 @@ class Parser {
         "{RightClick} {MouseLeft N} {Wait MS} ...). When the script is used up and the program waits, it ends "
         "with status 3")
         ->group("Headless");
+    AddFile(cli_, "--keys-file", run.keysFile,
+            "Headless: the key script read from FILE (- for standard input), for scripts too long for an "
+            "argument; its line breaks are not keys")
+        ->group("Headless");
     AddFile(cli_, "--screen-out", run.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
         ->group("Headless");
     AddValue(

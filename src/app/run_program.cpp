@@ -1,7 +1,11 @@
 #include "app/run_program.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/front_ends.h"
 #include "app/render_png.h"
@@ -39,16 +43,47 @@ RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machi
   return result;
 }
 
+// The whole of a file, or of standard input for "-"; false with errno set.
+bool ReadWhole(const std::string& path, std::string& contents) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  const int saved = errno;
+  if (fd != STDIN_FILENO) ::close(fd);
+  errno = saved;
+  return n == 0;
+}
+
 int RunHeadless(const RunOptions& options) {
   if (options.frameOut && hosts::IsTerminalOutput(*options.frameOut)) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
     return platform::ExitUsage;
   }
   hosts::HeadlessHost host;
-  if (options.keys) {
+  if (options.keys && options.keysFile) {
+    std::cerr << "ombrith: --keys and --keys-file both give the key script: give one of them\n";
+    return platform::ExitUsage;
+  }
+  if (options.keys || options.keysFile) {
+    std::string script;
+    if (options.keys) {
+      script = *options.keys;
+    } else if (!ReadWhole(*options.keysFile, script)) {
+      const std::string name = *options.keysFile == "-" ? "standard input" : *options.keysFile;
+      std::cerr << "ombrith: cannot read the key script from " << name << ": " << std::strerror(errno) << "\n";
+      return platform::ExitIoError;
+    }
     std::string error;
-    if (!host.FeedScript(*options.keys, error)) {
-      std::cerr << "ombrith: " << error << "\n";
+    const auto lines = options.keysFile ? hosts::ScriptLines::Apart : hosts::ScriptLines::None;
+    if (!host.FeedScript(script, error, lines)) {
+      std::cerr << "ombrith: " << (options.keysFile ? *options.keysFile == "-" ? "standard input: " : *options.keysFile + ": " : "")
+                << error << "\n";
       return platform::ExitUsage;
     }
   }
@@ -117,9 +152,9 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
 }  // namespace
 
 int RunProgram(const RunOptions& options) {
-  const bool headless_only = options.keys || options.screenOut || options.frameOut;
+  const bool headless_only = options.keys || options.keysFile || options.screenOut || options.frameOut;
   if (headless_only && options.frontEnd != FrontEnd::Headless) {
-    std::cerr << "ombrith: --keys, --screen-out and --frame-out work with --ui headless only\n";
+    std::cerr << "ombrith: --keys, --keys-file, --screen-out and --frame-out work with --ui headless only\n";
     return platform::ExitUsage;
   }
   if (options.frontEnd == FrontEnd::Headless) return RunHeadless(options);

@@ -16,6 +16,7 @@ struct RunOptions {
   FrontEnd frontEnd = FrontEnd::Auto;
   platform::MachineSettings machine;
   std::optional<std::string> keys;       // headless: the key script
+  std::optional<std::string> keysFile;   // headless: a file holding the key script, - for standard input
   std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
   std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
   hosts::FrontEndOptions frontEndOptions;  // window and terminal

@@ -30,13 +30,19 @@ std::string ReadFile(const std::string& path) {
 
 ProcessResult RunOmbrith(const std::vector<std::string>& args) { return RunBinary(OmbrithBinary(), args); }
 
-ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args) {
+ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const std::string& input) {
+  TempDir dir;
+  std::ofstream(dir.File("in"), std::ios::binary) << input;
+  return RunBinary(OmbrithBinary(), args, dir.File("in"));
+}
+
+ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& input_path) {
   TempDir dir;
   const std::string out_path = dir.File("out");
   const std::string err_path = dir.File("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;

@@ -17,9 +17,12 @@ struct ProcessResult {
 std::string OmbrithBinary();
 
 ProcessResult RunOmbrith(const std::vector<std::string>& args);
+// The same with input on its standard input, as from a pipe or a redirection.
+ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const std::string& input);
 
-// Runs the given binary, standard input from /dev/null.
-ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args);
+// Runs the given binary, standard input from the file named (/dev/null unless told).
+ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::string& input_path = "/dev/null");
 
 // A fresh temporary directory, removed with everything in it at destruction.
 class TempDir {

@@ -19,8 +19,8 @@ constexpr int QuietPollsIgnoringClicks = 1000;
 
 void HeadlessHost::Feed(const std::vector<ScriptEvent>& events) { script_.insert(script_.end(), events.begin(), events.end()); }
 
-bool HeadlessHost::FeedScript(std::string_view script, std::string& error) {
-  const auto events = ParseKeyScript(script, error);
+bool HeadlessHost::FeedScript(std::string_view script, std::string& error, ScriptLines lines) {
+  const auto events = ParseKeyScript(script, error, lines);
   if (!events) return false;
   Feed(*events);
   return true;

@@ -33,7 +33,7 @@ class HeadlessHost : public platform::Host {
 
   // Appends to the script. FeedScript returns false (with error) for a bad script.
   void Feed(const std::vector<ScriptEvent>& events);
-  bool FeedScript(std::string_view script, std::string& error);
+  bool FeedScript(std::string_view script, std::string& error, ScriptLines lines = ScriptLines::None);
   // For tests: FeedScript that must succeed.
   void Type(std::string_view script);
 

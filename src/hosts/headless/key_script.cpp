@@ -113,9 +113,12 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
   return std::nullopt;
 }
 
+bool IsLineBreak(char32_t c) { return c == '\n' || c == '\r'; }
+
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error) {
+std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error, ScriptLines lines) {
+  const bool breaks_allowed = lines == ScriptLines::Apart;
   std::vector<ScriptEvent> events;
   const std::string text(script);
   // Names in braces are read as bytes and quoted in errors, so the whole
@@ -127,13 +130,17 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
       error = "key script: not valid UTF-8 at byte " + std::to_string(start + 1);
       return std::nullopt;
     }
-    if (*character < 32 || *character == 127) {
+    if ((*character < 32 || *character == 127) && !(breaks_allowed && IsLineBreak(*character))) {
       error = "key script: a control character at byte " + std::to_string(start + 1) + " (write keys such as {Enter} by name)";
       return std::nullopt;
     }
   }
   std::size_t i = 0;
   while (i < text.size()) {
+    if (IsLineBreak(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
     if (text[i] == '{') {
       if (i + 1 < text.size() && text[i + 1] == '{') {
         events.push_back(KeyEvent(*CharacterKeyStroke('{')));
@@ -145,7 +152,12 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
         error = "key script: a { without its closing }";
         return std::nullopt;
       }
-      if (auto problem = ParseName(std::string_view(text).substr(i + 1, close - i - 1), events)) {
+      const std::string_view name = std::string_view(text).substr(i + 1, close - i - 1);
+      if (const auto line_break = name.find_first_of("\r\n"); line_break != std::string_view::npos) {
+        error = "key script: a line break inside braces at byte " + std::to_string(i + 1 + line_break + 1);
+        return std::nullopt;
+      }
+      if (auto problem = ParseName(name, events)) {
         error = "key script: " + *problem;
         return std::nullopt;
       }

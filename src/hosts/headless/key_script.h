@@ -32,8 +32,13 @@ struct ScriptEvent {
   uint32_t milliseconds = 0;                                     // Wait
 };
 
+// Whether line breaks may stand between keys: a script in a file is written
+// over lines, and its line breaks are not keys ({Enter} is).
+enum class ScriptLines : uint8_t { None, Apart };
+
 // The events a script stands for, or nullopt with error set to one line that
 // names what could not be read.
-std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error);
+std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error,
+                                                       ScriptLines lines = ScriptLines::None);
 
 }  // namespace hosts
