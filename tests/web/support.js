@@ -75,22 +75,15 @@ async function nextFrame(page, after, timeout = 10000) {
   await page.waitForFunction((n) => window.ombrith.frames > n, { timeout, polling: 5 }, after);
 }
 
-// Waits until the canvas has stopped changing (the program waits again).
-async function settle(page, quietMs = 300, timeout = 20000) {
-  const start = Date.now();
-  let frames = await page.evaluate(() => window.ombrith.frames);
-  let since = Date.now();
-  while (Date.now() - start < timeout) {
-    await new Promise((r) => setTimeout(r, 50));
-    const now = await page.evaluate(() => window.ombrith.frames);
-    if (now !== frames) {
-      frames = now;
-      since = Date.now();
-    } else if (Date.now() - since >= quietMs) {
-      return;
-    }
-  }
-  throw new Error('the page kept changing');
+// Waits until the program has been waiting for input, with nothing new on
+// the screen, for a while: it has done what the last input asked.
+async function settle(page, quietMs = 200, timeout = 30000) {
+  await page.waitForFunction((quiet) => {
+    const o = window.ombrith;
+    if (o.ended !== null) return true;
+    if (!o.idleSince || performance.now() - o.idleSince < quiet) return false;
+    return o.lastFrame < o.idleSince || performance.now() - o.lastFrame >= quiet;
+  }, { timeout, polling: 20 }, quietMs);
 }
 
 // The picture on the page: the canvas is the VGA picture enlarged by whole
@@ -172,7 +165,7 @@ module.exports = { site, launch, close, startServer, open, nextFrame, settle, ca
 // The speaker's output as the worklet hands it to the device, recorded
 // around an action: Float32Array samples at the context's rate.
 async function tapSound(page, action, tail = 400) {
-  await page.waitForFunction(() => window.ombrith.speaker, { timeout: 10000 });
+  await page.waitForFunction(() => window.ombrith.soundReady, { timeout: 10000 });
   await page.evaluate(() => window.ombrith.speaker.port.postMessage({ tap: true }));
   await action();
   await new Promise((r) => setTimeout(r, tail));

@@ -50,8 +50,12 @@ void InteractiveHost::IdleWait(Clock::time_point now) {
     until = std::min(until, NextRefresh(shown_, now));
   }
   if (until > now) WaitForEvents(until - now);
+  // A key that came meanwhile is read at the moment it came, not at the one
+  // the wait began: what the program makes of it (a beep, say) is stamped so.
+  const Clock::time_point after = Clock::now();
+  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(after - origin_).count()));
   if (PumpEvents()) quiet_polls_ = 0;
-  PresentIfDue(Clock::now());
+  PresentIfDue(after);
 }
 
 void InteractiveHost::PresentIfDue(Clock::time_point now) {

@@ -81,7 +81,11 @@
 
   // The program's waits: a timer, or any input, whichever comes first.
   let wake = null;
-  Module.ombrithWait = function (milliseconds) {
+  // page.idleSince: since when the program has been waiting for input (0
+  // while it runs or lets time pass).
+  page.idleSince = 0;
+  Module.ombrithWait = function (milliseconds, idle) {
+    if (idle && !page.idleSince) page.idleSince = performance.now();
     return new Promise(function (resolve) {
       const timer = setTimeout(done, milliseconds);
       function done() {
@@ -89,7 +93,10 @@
         wake = null;
         resolve();
       }
-      wake = done;
+      wake = function () {
+        page.idleSince = 0;
+        done();
+      };
     });
   };
   function inputArrived() {
@@ -182,12 +189,13 @@
   let audio = null, speaker = null, origin = 0;
   let soundEvents = [], flushing = false;
   Module.ombrithStarted = function (originMilliseconds) { origin = originMilliseconds; };
-  // The audio clock against the page's: the moment (page time) at which the
-  // sample of context time 0 is heard.
+  // The audio clock against the page's: the page time at which the worklet
+  // renders the sample of context time 0. The worklet plays each event one
+  // fixed latency after it happened, counted from when it renders it, so the
+  // margin an event has to reach it is that latency whatever the device
+  // buffers after the worklet.
   function clockOffset() {
-    const stamp = audio.getOutputTimestamp();
-    if (stamp.performanceTime > 0) return stamp.performanceTime - stamp.contextTime * 1000;
-    return performance.now() + ((audio.baseLatency || 0) + (audio.outputLatency || 0)) * 1000 - audio.currentTime * 1000;
+    return performance.now() - audio.currentTime * 1000;
   }
   function startSound() {
     if (audio) {
@@ -201,6 +209,7 @@
       speaker = new AudioWorkletNode(audio, 'ombrith-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
       speaker.connect(audio.destination);
       speaker.port.postMessage({ mute: muted, origin: origin, offset: clockOffset() });
+      speaker.port.onmessage = function (e) { if (e.data.ready) page.soundReady = true; };
       page.speaker = speaker;
     }, function (error) {
       console.warn('ombrith: no sound: ' + error);

@@ -6,9 +6,10 @@
 
 const SYNTH_MODULE = '@SYNTH_MODULE@';
 
-// How far behind the program the sound plays: room for the page's messages
-// and for emulated time running ahead during a busy-wait.
-const LATENCY_MICROS = 60000;
+// How far behind the program the worklet renders: room for the page's
+// messages on a busy machine and for emulated time running ahead during a
+// busy-wait. The device's own buffers add their latency after it.
+const LATENCY_MICROS = 80000;
 // Further off than this (after a stall, say), the sound jumps back in step.
 const RESYNC_MICROS = 40000;
 const TAP_SECONDS = 20;
@@ -37,7 +38,7 @@ class Speaker extends AudioWorkletProcessor {
     this.synth = null;
     this.waiting = [];  // events that came before the synthesiser was ready
     this.origin = 0;    // page time (ms) of emulated time zero
-    this.offset = null; // page time (ms) at which context time 0 is heard
+    this.offset = null; // page time (ms) at which context time 0 is rendered
     this.muted = false;
     this.started = false;
     this.tap = null;    // the output as heard, while the page asks for it
@@ -57,6 +58,7 @@ class Speaker extends AudioWorkletProcessor {
       this.synth = synth;
       for (const events of this.waiting) this.feed(events);
       this.waiting = [];
+      this.port.postMessage({ ready: true });
     });
   }
 
@@ -89,7 +91,7 @@ class Speaker extends AudioWorkletProcessor {
   process(inputs, outputs) {
     const out = outputs[0][0];
     if (this.synth && this.offset !== null) {
-      // The emulated moment whose sound is heard as this block is.
+      // The emulated moment whose sound this block is.
       const target = (currentTime * 1000 + this.offset - this.origin) * 1000 - LATENCY_MICROS;
       if (!this.started || Math.abs(this.synth.synth_time() - target) > RESYNC_MICROS) {
         this.synth.synth_set_time(target);

@@ -13,8 +13,9 @@
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
   Module.ombrithPresent(rgba, width, height);
 });
-EM_ASYNC_JS(void, page_wait, (double milliseconds), {
-  await Module.ombrithWait(milliseconds);
+// idle: the program waits for input, rather than for time to pass.
+EM_ASYNC_JS(void, page_wait, (double milliseconds, int idle), {
+  await Module.ombrithWait(milliseconds, idle);
 });
 EM_JS(void, page_sound, (int tone, double at, int value), {
   Module.ombrithSound(tone, at, value);
@@ -105,11 +106,11 @@ bool WebHost::PumpEvents() {
 
 void WebHost::WaitForEvents(Clock::duration timeout) {
   if (!pending_.empty()) return;
-  page_wait(std::chrono::duration<double, std::milli>(timeout).count());
+  page_wait(std::chrono::duration<double, std::milli>(timeout).count(), 1);
 }
 
 void WebHost::Sleep(Clock::duration duration) {
-  page_wait(std::chrono::duration<double, std::milli>(duration).count());
+  page_wait(std::chrono::duration<double, std::milli>(duration).count(), 0);
 }
 
 WebHost::Clock::time_point WebHost::NextRefresh(const ScreenState& screen, Clock::time_point now) const {
