@@ -92,34 +92,20 @@ bool TerminalHost::PumpEvents() {
     unread_.erase(0, decoded.consumed);
     for (const TerminalInput& input : decoded.inputs) {
       if (input.kind == TerminalInput::Kind::Interrupt) throw platform::HostExit{InterruptStatus};
-      waiting_.push_back(input);
+      if (input.kind == TerminalInput::Kind::Key) {
+        queue_.Key(input.key);
+      } else if (input.kind == TerminalInput::Kind::Pointer) {
+        queue_.Other([this, report = input.pointer] { ApplyPointerReport(pointer_, report); });
+      }
     }
     arrived = !decoded.inputs.empty();
   }
-  return Deliver() || arrived;
-}
-
-// In the order they came; a key waits for room in the keyboard buffer
-// rather than being lost, and what came after it waits with it.
-bool TerminalHost::Deliver() {
-  bool delivered = false;
-  while (!waiting_.empty()) {
-    const TerminalInput& input = waiting_.front();
-    if (input.kind == TerminalInput::Kind::Key) {
-      if (platform::KeysBuffered() >= platform::KeyBufferCapacity) break;
-      platform::PushKey(input.key);
-    } else if (input.kind == TerminalInput::Kind::Pointer) {
-      ApplyPointerReport(pointer_, input.pointer);
-    }
-    waiting_.pop_front();
-    delivered = true;
-  }
-  return delivered;
+  return queue_.Deliver() || arrived;
 }
 
 void TerminalHost::WaitForEvents(Clock::duration timeout) {
   if (!session_->IsOpen()) return;
-  if (!waiting_.empty() && platform::KeysBuffered() < platform::KeyBufferCapacity) return;
+  if (queue_.Deliverable()) return;
   if (!unread_.empty()) {
     // A lone ESC becomes the Esc key when its wait is over.
     timeout = std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Clock::now()));

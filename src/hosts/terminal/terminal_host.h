@@ -3,11 +3,11 @@
 // and the speaker through an audio device or the terminal's bell.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "hosts/common/front_end.h"
+#include "hosts/common/input_queue.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/picture_view.h"
@@ -37,7 +37,6 @@ class TerminalHost final : public InteractiveHost {
 
  private:
   TerminalHost() = default;
-  bool Deliver();
   void Resized();
 
   std::unique_ptr<TerminalSession> session_;
@@ -48,7 +47,7 @@ class TerminalHost final : public InteractiveHost {
 
   std::string unread_;             // bytes that begin a sequence still arriving
   Clock::time_point last_input_{};  // when bytes last came
-  std::deque<TerminalInput> waiting_;  // keys for a keyboard buffer that is full
+  InputQueue queue_;  // keys for a keyboard buffer that is full, and what came after them
   PointerTracker pointer_;
 
   TerminalSize size_;

@@ -31,9 +31,9 @@ void PresentLog::Event(const char* what) {
   std::fflush(file_);
 }
 
-void PresentLog::Key(platform::KeyStroke key, bool kept) {
+void PresentLog::Key(platform::KeyStroke key) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%lld key %d %d%s\n", RealNanoseconds(), key.character, key.scan, kept ? "" : " lost");
+  std::fprintf(file_, "%lld key %d %d\n", RealNanoseconds(), key.character, key.scan);
   std::fflush(file_);
 }
 

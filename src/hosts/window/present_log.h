@@ -19,7 +19,7 @@ class PresentLog {
   // Opens the file the variable names, if it names one.
   void OpenFromEnvironment();
   void Event(const char* what);
-  void Key(platform::KeyStroke key, bool kept);
+  void Key(platform::KeyStroke key);
   void Renderer(const char* name);
 
  private:

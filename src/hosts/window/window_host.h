@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "hosts/common/front_end.h"
+#include "hosts/common/input_queue.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/common/vga_picture.h"
@@ -80,6 +81,7 @@ class WindowHost final : public InteractiveHost {
   bool drawn_blink_on_ = true;
   Rect area_;
   MouseScaler mouse_;
+  InputQueue queue_;  // what the PC has no room for yet
   bool focused_ = false;
   bool pointer_hidden_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;

@@ -20,6 +20,9 @@ bool WindowHost::PumpEvents() {
     if (Handle(e, redraw)) input = true;
   }
   if (x11_.Gone()) throw platform::HostExit{platform::ExitOk};  // destroyed by another client: a close
+  // Keys typed faster than the program reads them wait for room in its
+  // keyboard buffer, as they would in the terminal.
+  queue_.Deliver();
   if (redraw) Compose();
   if (const int signal = PendingStopSignal()) throw platform::HostExit{platform::ExitAfterSignal(signal)};
   return input;
@@ -57,7 +60,8 @@ bool WindowHost::Handle(const SDL_Event& e, bool& redraw) {
       if (!focused_) return false;
       bool any = false;
       for (const platform::KeyStroke& k : TranslateText(e.text.text)) {
-        log_.Key(k, platform::PushKey(k));
+        queue_.Key(k);
+        log_.Key(k);
         any = true;
       }
       return any;
@@ -71,7 +75,7 @@ bool WindowHost::Handle(const SDL_Event& e, bool& redraw) {
       // A button pressed here and let go elsewhere is still let go.
       const bool held = (platform::Mouse().buttons & (1u << static_cast<unsigned>(button))) != 0;
       if (!focused_ && (down || !held)) return false;
-      platform::MouseButtonChange(button, down);
+      queue_.Other([button, down] { platform::MouseButtonChange(button, down); });
       log_.Event("button");
       return true;
     }
@@ -90,7 +94,8 @@ bool WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (press.takesText && text_follows) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
   switch (press.kind) {
     case KeyPress::Kind::Stroke:
-      log_.Key(press.stroke, platform::PushKey(press.stroke));
+      queue_.Key(press.stroke);
+      log_.Key(press.stroke);
       return true;
     case KeyPress::Kind::ToggleFullscreen:
       ToggleFullscreen();
@@ -113,7 +118,7 @@ bool WindowHost::HandleMotion(const SDL_MouseMotionEvent& motion) {
   const Rect area = PictureArea(output_width, output_height);
   const auto [dx, dy] = mouse_.Move(motion.xrel, motion.yrel, area, output_width, output_height, window_width, window_height);
   if (dx == 0 && dy == 0) return false;
-  platform::MouseMotion(dx, dy);
+  queue_.Other([dx = dx, dy = dy] { platform::MouseMotion(dx, dy); });
   log_.Event("motion");
   return true;
 }
@@ -134,6 +139,7 @@ void WindowHost::UpdatePointer(int x, int y) {
 }
 
 void WindowHost::WaitForEvents(Clock::duration timeout) {
+  if (queue_.Deliverable()) return;
   using std::chrono::milliseconds;
   const auto ms = std::chrono::ceil<milliseconds>(timeout).count();
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1000)));

@@ -144,12 +144,13 @@ struct Expected {
   hosts::ScreenState landscape;
 };
 
-Expected ExpectedScreens() {
+// The screens after the splash and after the keys typed at it.
+Expected ExpectedScreens(const std::string& keys = " gd") {
   Expected e;
   hosts::HeadlessHost host;
   host.AtNextWait([&] {
     e.splash = hosts::CaptureScreen();
-    host.Type(" gd");
+    host.Type(keys);
   });
   host.onScriptEnd = [&] {
     e.landscape = hosts::CaptureScreen();
@@ -372,6 +373,30 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
   const std::string err = testing_support::ReadFile(dir_.File("ombrith.err"));
   EXPECT_NE(err.find("ombrith: screenshot saved to " + dir_.path() + "/ombrith-"), std::string::npos) << err;
+}
+
+TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
+  // Twenty Generates typed at once, then Display: more keys than the BIOS
+  // buffer holds while the first Generate runs. Were any lost, the picture
+  // would be an earlier landscape.
+  const std::string generates(20, 'g');
+  const Expected expected = ExpectedScreens(" " + generates + "d");
+  ASSERT_TRUE(expected.landscape.Graphics());
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
+  Xdotool({"windowfocus", "--sync", window});
+  ASSERT_TRUE(ScreenshotShowing(hosts::ScreenshotPng(expected.splash, true)));
+  Xdotool({"key", "space"});
+  std::vector<std::string> keys = {"key", "--delay", "1"};
+  for (int i = 0; i < 20; ++i) keys.emplace_back("g");
+  keys.emplace_back("d");
+  Xdotool(keys);
+  const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
+  ASSERT_TRUE(landscape) << testing_support::ReadFile(dir_.File("frames.log"));
+  EXPECT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
 }
 
 TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {

@@ -233,6 +233,32 @@ TEST_F(WindowHostTest, KeysReachTheKeyboardBufferWhileTheWindowHasFocus) {
   EXPECT_EQ(PollKeys(), Keys{});
 }
 
+TEST_F(WindowHostTest, KeysBeyondTheKeyboardBufferWaitForRoomInTheirOrder) {
+  Focus();
+  // Forty keys at once, more than twice what the BIOS buffer holds, with a
+  // mouse move among them that must wait its turn too.
+  Keys typed;
+  for (int i = 0; i < 40; ++i) {
+    KeyDown(i % 2 == 0 ? SDLK_F1 : SDLK_F2);
+    typed.emplace_back(0, i % 2 == 0 ? 59 : 60);
+  }
+  Motion(10, 10, 4, 0);
+  Host().Poll(platform::PollKind::KeyTest);
+  EXPECT_EQ(platform::KeysBuffered(), platform::KeyBufferCapacity);
+  const int x_before = platform::Mouse().x;
+  Keys read;
+  for (int polls = 0; polls < 10 && read.size() < typed.size(); ++polls) {
+    if (platform::Mouse().x != x_before) {
+      EXPECT_EQ(read.size() + static_cast<std::size_t>(platform::KeysBuffered()), typed.size())
+          << "the motion came before the keys typed ahead of it";
+    }
+    while (const auto k = platform::PopKey()) read.emplace_back(k->character, k->scan);
+    Host().Poll(platform::PollKind::KeyTest);
+  }
+  EXPECT_EQ(read, typed);
+  EXPECT_NE(platform::Mouse().x, x_before);
+}
+
 TEST_F(WindowHostTest, AltEnterTogglesFullScreenAndTheProgramNeverSeesIt) {
   Focus();
   KeyDown(SDLK_RETURN, KMOD_LALT);
