@@ -57,8 +57,16 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_subcommand(const CLI::App* command) const override {
     return Entry(command->get_display_name(), command->get_description());
   }
+  // One blank line between the parts, where CLI11 puts two between groups.
+  std::string make_group(std::string group, bool positional, std::vector<const CLI::Option*> options) const override {
+    std::string out = CLI::Formatter::make_group(std::move(group), positional, std::move(options));
+    return out.substr(out.find_first_not_of('\n'));
+  }
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    return CLI::Formatter::make_usage(app, std::move(name)) + "\n";
+  }
   std::string make_description(const CLI::App* app) const override {
-    return Wrap(app->get_description(), HelpWidth) + "\n";
+    return Wrap(app->get_description(), HelpWidth) + "\n\n";
   }
 
  private:
