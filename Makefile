@@ -1,7 +1,7 @@
 # make run    install what is missing, build, start the program
 # make test   install what is missing, build, run every test
 # make bench  the benchmarks (an optimised build of its own)
-# make fuzz   the fuzzer, for a bounded time (FUZZ_SECONDS)
+# make fuzz   the fuzzers, each for a bounded time (FUZZ_SECONDS)
 # make install, make uninstall   PREFIX (default /usr/local) and DESTDIR honoured
 # make deb    the Debian package, build/ombrith_<version>_<arch>.deb
 # make web    the page in build-web/site/; make serve serves it on 127.0.0.1:$(PORT)
@@ -76,15 +76,22 @@ bench: deps-bench
 bench-web: test-web-tools
 	OMBRITH_SITE=$(abspath $(WEB_BUILD))/site OMBRITH_BUILD=$(abspath $(BUILD)) node bench/web_e2e.js
 
-# A bounded run of the fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Bounded runs of the fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer,
+# one after another, each for FUZZ_SECONDS: the whole program, then each
+# parser of outside input. FUZZERS=name runs only that one.
+FUZZERS ?= program_fuzzer key_script_fuzzer key_decoder_fuzzer command_line_fuzzer settings_chunk_fuzzer
 FUZZ_SECONDS ?= 600
 fuzz: deps-fuzz
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DOMBRITH_FUZZ=ON -DOMBRITH_SANITIZE=ON -DOMBRITH_WERROR=OFF -DOMBRITH_BENCH=OFF -DOMBRITH_FRONT_ENDS=OFF
-	cmake --build build-fuzz -j $(JOBS) --target program_fuzzer
-	mkdir -p build-fuzz/corpus
-	./build-fuzz/tests/program_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	  -print_final_stats=1 build-fuzz/corpus tests/fuzz/seeds
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  dict=tests/fuzz/$${f%_fuzzer}.dict; \
+	  ./build-fuzz/tests/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+	    $$(test -f $$dict && echo -dict=$$dict) build-fuzz/corpus/$$f tests/fuzz/seeds/$$f || exit 1; \
+	done
 
 # The page: a build of its own with Debian's Emscripten. Its glyph table comes
 # from the native build's tool; pkg-config finds nothing, so no native

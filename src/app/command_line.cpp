@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -108,7 +109,28 @@ std::string Nearest(const std::string& typed, const std::vector<std::string>& na
   return best;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// What the user typed, for an error line: control characters (a line break,
+// an escape the terminal would act on) written as \xNN, so that the error
+// stays one line of plain text.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+      escaped += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      escaped += code;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + Escaped(text) + "\""; }
 
 // The two commands, their options, and the first complaint about a value.
 class Parser {
@@ -442,7 +464,7 @@ class Parser {
         return key + (render_->parsed() ? " is an option of ombrith, not of render" : " is an option of ombrith render");
       }
       const std::string near = Nearest(key, OptionNames(app));
-      return "unknown option " + key + (near.empty() ? HelpHint() : ": did you mean " + near + "?");
+      return "unknown option " + Escaped(key) + (near.empty() ? HelpHint() : ": did you mean " + near + "?");
     }
     if (!render_->parsed()) names.push_back("render");
     const std::string near = Nearest(typed, names);

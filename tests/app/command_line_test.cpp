@@ -239,4 +239,26 @@ TEST(CommandLineCompletion, ListsEveryOptionWithItsValues) {
   EXPECT_EQ(RunOmbrith({"--help"}).out.find("completion"), std::string::npos);
 }
 
+// What the user typed is quoted in an error with its control characters as
+// escapes: a line break in an argument must not make the error two lines, nor
+// an escape sequence reach the terminal.
+TEST(CommandLineErrors, ControlCharactersAreEscapedInThem) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"ren\nder"}, "ombrith: unexpected argument \"ren\\x0Ader\""},
+      {{"-\n\n"}, "ombrith: unknown option -\\x0A\\x0A"},
+      {{"render", "--seed", "1\x1b[2J"}, "--seed takes"},
+      {{"render", "--view", "\"\\\x7f"}, "not \"\\\"\\\\\\x7F\""},
+  };
+  for (const auto& [args, says] : cases) {
+    std::ostringstream out, err;
+    const app::CommandLine parsed = app::ParseCommandLine(args, out, err);
+    EXPECT_EQ(parsed.status, 2);
+    const std::string line = err.str();
+    EXPECT_NE(line.find(says), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x7f'), std::string::npos) << line;
+  }
+}
+
 }  // namespace
