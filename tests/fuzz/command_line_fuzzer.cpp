@@ -4,23 +4,15 @@
 // or one line of error with status 2 and nothing on standard output.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "fuzz/broken.h"
 #include "platform/exit_status.h"
 
-namespace {
-
-[[noreturn]] void Broken(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "invariant broken: %s: %s\n", what, detail.c_str());
-  std::abort();
-}
-
-}  // namespace
+using fuzzing::Broken;
 
 // The bytes are the arguments, each ended by a NUL, as the kernel hands them over.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

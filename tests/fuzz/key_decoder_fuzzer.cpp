@@ -5,18 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/broken.h"
 #include "hosts/terminal/key_decoder.h"
 
-namespace {
+using fuzzing::Broken;
 
-[[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+namespace {
 
 void Check(const hosts::DecodedInput& decoded) {
   for (const hosts::TerminalInput& input : decoded.inputs) {

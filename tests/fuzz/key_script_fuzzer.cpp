@@ -3,21 +3,13 @@
 // either events or one line of error that says where the trouble is.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/broken.h"
 #include "hosts/headless/key_script.h"
 
-namespace {
-
-[[noreturn]] void Broken(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "invariant broken: %s: %s\n", what, detail.c_str());
-  std::abort();
-}
-
-}  // namespace
+using fuzzing::Broken;
 
 // The first byte says whether the script comes from a file (where line
 // breaks may stand between keys); the rest is the script.

@@ -3,8 +3,6 @@
 // time a command has ended, and quits at the end of every input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstdio>
 #include <string>
 #include <vector>
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
+#include "fuzz/broken.h"
 #include "hosts/common/pc_keys.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/bios.h"
@@ -23,15 +22,12 @@
 #include "textui/state.h"
 #include "textui/text_screen.h"
 
+using fuzzing::Broken;
+
 namespace {
 
 using hosts::PcKey;
 using hosts::ScriptEvent;
-
-[[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
 
 ScriptEvent Key(uint8_t character, uint8_t scan) {
   ScriptEvent e;

@@ -4,20 +4,16 @@
 // one in the bytes, and settings read back are what their own text says.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/render.h"
 #include "app/render_settings.h"
+#include "fuzz/broken.h"
+
+using fuzzing::Broken;
 
 namespace {
-
-[[noreturn]] void Broken(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "invariant broken: %s: %s\n", what, detail.c_str());
-  std::abort();
-}
 
 void CheckSettings(std::string_view text) {
   const auto settings = app::ParseSettingsChunk(text);
