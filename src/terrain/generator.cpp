@@ -1,5 +1,7 @@
 #include "terrain/generator.h"
 
+#include <cstddef>
+
 #include "platform/console.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
@@ -8,7 +10,7 @@
 namespace terrain {
 namespace {
 
-constexpr int MapLast = MapSize - 1;  // 128
+constexpr std::size_t MapLast = MapSize - 1;  // 128
 
 // The seed changes at every point, and so does the count of points to the
 // next mark. A run keeps them in locals, where the compiler can hold them in
@@ -48,31 +50,31 @@ inline void EvaluatePoint(Run& run, int16_t& point, double scale, int16_t sum) {
 // The loops advance by step and go on while the index is at most 128, the
 // order of the program's 8-bit loops. Their indices never pass 192, so the
 // wider ones the loops count with here take the same values.
-inline void RefineAlongX(Run& run, HeightGrid& map, int step, int half, double scale) {
-  for (int z = 0; z <= MapLast; z += step) {
-    for (int x = half; x <= MapLast; x += step) {
+inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+  for (std::size_t z = 0; z <= MapLast; z += step) {
+    for (std::size_t x = half; x <= MapLast; x += step) {
       const auto sum = static_cast<int16_t>(map[x - half][z] + map[x + half][z]);
       EvaluatePoint<2>(run, map[x][z], scale, sum);
     }
   }
 }
 
-inline void RefineAlongZ(Run& run, HeightGrid& map, int step, int half, double scale) {
-  for (int x = 0; x <= MapLast; x += step) {
+inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+  for (std::size_t x = 0; x <= MapLast; x += step) {
     auto& column = map[x];
-    for (int z = half; z <= MapLast; z += step) {
+    for (std::size_t z = half; z <= MapLast; z += step) {
       const auto sum = static_cast<int16_t>(column[z - half] + column[z + half]);
       EvaluatePoint<2>(run, column[z], scale, sum);
     }
   }
 }
 
-inline void RefineCentres(Run& run, HeightGrid& map, int step, int half, double scale) {
-  for (int x = half; x <= MapLast; x += step) {
+inline void RefineCentres(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+  for (std::size_t x = half; x <= MapLast; x += step) {
     const auto& left = map[x - half];
     const auto& right = map[x + half];
     auto& column = map[x];
-    for (int z = half; z <= MapLast; z += step) {
+    for (std::size_t z = half; z <= MapLast; z += step) {
       const auto sum = static_cast<int16_t>(left[z - half] + left[z + half] + right[z - half] + right[z + half]);
       EvaluatePoint<4>(run, column[z], scale, sum);
     }
@@ -90,9 +92,11 @@ void GenerateTerrain() {
     const int step = 1 << (level - 1);
     const int half = step / 2;
     const double scale = step * roughness;
-    RefineAlongX(run, map, step, half, scale);
-    RefineAlongZ(run, map, step, half, scale);
-    RefineCentres(run, map, step, half, scale);
+    const auto wide_step = static_cast<std::size_t>(step);
+    const auto wide_half = static_cast<std::size_t>(half);
+    RefineAlongX(run, map, wide_step, wide_half, scale);
+    RefineAlongZ(run, map, wide_step, wide_half, scale);
+    RefineCentres(run, map, wide_step, wide_half, scale);
   }
   run.Publish(PointsPerRun);
 }
