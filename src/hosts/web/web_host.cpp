@@ -60,9 +60,7 @@ WebHost::WebHost() = default;
 bool WebHost::Key(std::string_view key, Modifiers modifiers) {
   const WebKeyPress press = TranslateWebKey(key, modifiers);
   if (press.kind != WebKeyPress::Kind::Stroke) return false;
-  Input input{Input::Kind::Key};
-  input.key = press.stroke;
-  pending_.push_back(input);
+  input_.Key(press.stroke);
   return true;
 }
 
@@ -70,42 +68,18 @@ void WebHost::Motion(double dx, double dy, double width, double height) {
   if (!(width > 0) || !(height > 0)) return;
   carry_x_ += dx * 640.0 / width;
   carry_y_ += dy * 200.0 / height;
-  Input input{Input::Kind::Motion};
-  input.dx = TakeWhole(carry_x_);
-  input.dy = TakeWhole(carry_y_);
-  if (input.dx != 0 || input.dy != 0) pending_.push_back(input);
+  const int x = TakeWhole(carry_x_), y = TakeWhole(carry_y_);
+  if (x != 0 || y != 0) input_.Other([x, y] { platform::MouseMotion(x, y); });
 }
 
 void WebHost::Button(platform::MouseButton button, bool down) {
-  Input input{Input::Kind::Button};
-  input.button = button;
-  input.down = down;
-  pending_.push_back(input);
+  input_.Other([button, down] { platform::MouseButtonChange(button, down); });
 }
 
-bool WebHost::PumpEvents() {
-  const bool any = !pending_.empty();
-  while (!pending_.empty()) {
-    const Input& input = pending_.front();
-    switch (input.kind) {
-      case Input::Kind::Key:
-        // A full keyboard buffer drops the key, as the BIOS does.
-        platform::PushKey(input.key);
-        break;
-      case Input::Kind::Motion:
-        platform::MouseMotion(input.dx, input.dy);
-        break;
-      case Input::Kind::Button:
-        platform::MouseButtonChange(input.button, input.down);
-        break;
-    }
-    pending_.pop_front();
-  }
-  return any;
-}
+bool WebHost::PumpEvents() { return input_.Deliver(); }
 
 void WebHost::WaitForEvents(Clock::duration timeout) {
-  if (!pending_.empty()) return;
+  if (input_.Deliverable()) return;
   page_wait(std::chrono::duration<double, std::milli>(timeout).count(), 1);
 }
 

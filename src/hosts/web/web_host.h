@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/input_queue.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/common/pc_keys.h"
 #include "hosts/common/speaker_output.h"
@@ -48,17 +48,11 @@ class WebHost final : public InteractiveHost {
   void Sleep(Clock::duration duration) override;
 
  private:
-  struct Input {
-    enum class Kind : uint8_t { Key, Motion, Button } kind;
-    platform::KeyStroke key{};
-    int dx = 0, dy = 0;
-    platform::MouseButton button = platform::MouseButton::Left;
-    bool down = false;
-  };
-
   void Draw(const ScreenState& screen, bool blink_on);
 
-  std::deque<Input> pending_;
+  // Keys typed faster than the program reads them wait here for room in
+  // the keyboard buffer, and the mouse behind them.
+  InputQueue input_;
   double carry_x_ = 0, carry_y_ = 0;  // driver units not yet moved
   Picture picture_;
   std::vector<uint8_t> rgba_;
