@@ -291,14 +291,9 @@ class Parser {
         ->group("Headless");
     AddFile(cli_, "--screen-out", run.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
         ->group("Headless");
-    AddValue(
-        cli_, "--frame-out", "FILE", "a name for a PNG file (ending in .png, or with no extension), or - for standard output",
-        [&run](const std::string& text) {
-          if (text.empty() || !IsPictureFile(text)) return false;
-          run.frameOut = text;
-          return true;
-        },
-        "Headless: write the screen as a PNG likewise: the 320x200 picture, or the text screen as 720x400")
+    AddFile(cli_, "--frame-out", run.frameOut,
+            "Headless: write the screen as a PNG likewise: the 320x200 picture, or the text screen as 720x400",
+            PictureFile, IsPictureFile)
         ->group("Headless");
   }
 
