@@ -5,20 +5,18 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "hosts/window/keep_libraries_loaded.h"
 #include "hosts/window/key_map.h"
 #include "hosts/window/screenshot.h"
 #include "hosts/window/video_driver.h"
+#include "hosts/window/window_size.h"
 #include "platform/keyboard.h"
 
 namespace hosts {
 namespace {
 
-constexpr int DefaultWidth = 1280;
-constexpr int DefaultHeight = 960;
-constexpr int ScaleUnitWidth = 640;
-constexpr int ScaleUnitHeight = 480;
 
 FrontEndStart Failure(FrontEndFailure kind, std::string error) {
   FrontEndStart start;
@@ -38,24 +36,19 @@ bool IsModifierKey(SDL_Keycode key) {
   }
 }
 
-// The window's size in points: N x 640 x 480 when asked, else 1280 x 960,
-// made smaller (still 4:3) where the screen has no room for it.
-void InitialSize(const FrontEndOptions& options, int& width, int& height) {
-  if (options.scale > 0) {
-    width = ScaleUnitWidth * options.scale;
-    height = ScaleUnitHeight * options.scale;
-    return;
-  }
-  width = DefaultWidth;
-  height = DefaultHeight;
+WindowSize UsableArea() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-  if (width <= usable.w && height <= usable.h) return;
-  const Rect fit = PictureArea(usable.w * 9 / 10, usable.h * 9 / 10);
-  if (fit.w > 0 && fit.h > 0) {
-    width = fit.w;
-    height = fit.h;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+  return {usable.w, usable.h};
+}
+
+WindowSize LargestScreen() {
+  std::vector<WindowSize> screens;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) screens.push_back({bounds.w, bounds.h});
   }
+  return LargestWindowSize(screens);
 }
 
 }  // namespace
@@ -85,11 +78,12 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
     if (!error.empty() && !host->video_.Started()) return Failure(FrontEndFailure::Unavailable, error);
   }
   host->signals_.emplace(StopSignalOptions{});
-  int width = 0, height = 0;
-  InitialSize(options, width, height);
+  const WindowSize size = InitialWindowSize(options.scale, UsableArea());
+  host->largest_ = LargestScreen();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  host->window_.reset(SDL_CreateWindow("Ombrith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+  host->window_.reset(SDL_CreateWindow("Ombrith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                       flags));
   if (host->window_ == nullptr) {
     return Failure(FrontEndFailure::Failed, std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -101,7 +95,10 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   if (host->renderer_ == nullptr) {
     return Failure(FrontEndFailure::Failed, std::string("cannot draw in the window: ") + SDL_GetError());
   }
+  // After the renderer, which may have made the window anew for OpenGL.
   host->x11_.Watch(host->Window());
+  SDL_SetWindowMaximumSize(host->Window(), host->largest_.width, host->largest_.height);
+  host->x11_.MatchFullscreen(host->Window());
   SDL_Renderer* renderer = host->renderer_.get();
   host->targets_ = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
   host->focused_ = (SDL_GetWindowFlags(host->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -159,7 +156,20 @@ bool WindowHost::EnsureTexture(SdlTexture& texture, int width, int height, int a
 
 // The sharp scaling: the picture enlarged by whole pixels into a texture
 // (nearest neighbour), that texture fitted smoothly to the area.
+// Whether the window is larger than any screen (made so by another program);
+// if so, it is put back within the largest screen.
+bool WindowHost::Oversized() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Window(), &width, &height);
+  if (width <= largest_.width && height <= largest_.height) return false;
+  SDL_SetWindowSize(Window(), std::min(width, largest_.width), std::min(height, largest_.height));
+  return true;
+}
+
 void WindowHost::Compose() {
+  // Drawn at that size, a frame would take gigabytes, or more than the X
+  // library takes in one request; it is drawn once the window is back.
+  if (Oversized()) return;
   SDL_Renderer* renderer = renderer_.get();
   int output_width = 0, output_height = 0;
   SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
@@ -189,6 +199,7 @@ void WindowHost::Compose() {
 void WindowHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(Window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  x11_.MatchFullscreen(Window());
   Compose();
 }
 

@@ -20,6 +20,7 @@
 #include "hosts/window/picture_area.h"
 #include "hosts/window/present_log.h"
 #include "hosts/window/sdl_handles.h"
+#include "hosts/window/window_size.h"
 #include "hosts/window/x11_window_watch.h"
 #include "platform/keyboard.h"
 
@@ -63,6 +64,7 @@ class WindowHost final : public InteractiveHost {
   void UpdatePointer(int x_points, int y_points);
   void Draw(const ScreenState& screen, bool blink_on);
   void Compose();
+  bool Oversized();
   bool EnsureTexture(SdlTexture& texture, int width, int height, int access);
   void ToggleFullscreen();
   void SaveScreenshot();
@@ -82,6 +84,7 @@ class WindowHost final : public InteractiveHost {
   Rect area_;
   MouseScaler mouse_;
   InputQueue queue_;  // what the PC has no room for yet
+  WindowSize largest_;  // the largest screen's size: never larger than that
   bool focused_ = false;
   bool pointer_hidden_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;

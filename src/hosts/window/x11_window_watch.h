@@ -23,6 +23,9 @@ class X11WindowWatch {
   static void InstallErrorHandler();
   // Watches the window when it is an X11 one; otherwise does nothing.
   void Watch(SDL_Window* window);
+  // A full-screen window has the size SDL lays it out for (the screen's),
+  // even where no window manager made it so.
+  void MatchFullscreen(SDL_Window* window);
   // Takes note of the window's destruction among SDL's window-system events.
   void Handle(const SDL_Event& e);
   // The window was destroyed by someone else.

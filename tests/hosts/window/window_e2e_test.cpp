@@ -105,6 +105,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int signal) const { ::kill(pid_, signal); }
   // The exit status (128 + signal when killed), once it has ended.
   std::optional<int> ExitStatus() {
@@ -164,6 +165,19 @@ Expected ExpectedScreens(const std::string& keys = " gd") {
   }
   platform::AttachHost(nullptr);
   return e;
+}
+
+// How many colour channels of the window's pixels are further than the
+// renderer's rounding from the picture they should show.
+int FarOffChannels(const std::vector<uint32_t>& shown, const hosts::Picture& want) {
+  int far_off = 0;
+  for (std::size_t i = 0; i < shown.size() && i < want.pixels.size(); ++i) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(want.pixels[i] >> shift & 0xFF);
+      if (std::abs(a - b) > 8) ++far_off;
+    }
+  }
+  return far_off;
 }
 
 class WindowEndToEnd : public ::testing::Test {
@@ -236,6 +250,16 @@ class WindowEndToEnd : public ::testing::Test {
     int status = 0;
     RunToEnd(command, DisplayEnv(), &status);
     ASSERT_EQ(status, 0) << "xdotool " << args.front();
+  }
+
+  // Polls until the program has shown its first frame (the present log
+  // names the file): SDL may make the window anew for OpenGL before that.
+  void WaitForFirstPresent(Child& program) {
+    const auto until = Clock::now() + StartTimeout;
+    while (testing_support::ReadFile(dir_.File("frames.log")).find("present") == std::string::npos &&
+           Clock::now() < until && !program.ExitStatus()) {
+      std::this_thread::sleep_for(10ms);
+    }
   }
 
   // Polls until the program's window is mapped; its X id.
@@ -356,14 +380,8 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   ASSERT_EQ(width, 1280);
   ASSERT_EQ(height, 960);
   const hosts::Picture want = hosts::ScaleSharp(hosts::DrawScreen(expected.landscape, true), width, height);
-  int far_off = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(want.pixels[i] >> shift & 0xFF);
-      if (std::abs(a - b) > 8) ++far_off;
-    }
-  }
-  EXPECT_LT(far_off, static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3 << " channels";
+  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3
+                                                                                 << " channels";
 
   // Esc back to the menu, Quit, a key past the notice: the program ends, status 0.
   Xdotool({"key", "Escape"});
@@ -397,6 +415,79 @@ TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
   ASSERT_TRUE(landscape) << testing_support::ReadFile(dir_.File("frames.log"));
   EXPECT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
+}
+
+TEST_F(WindowEndToEnd, FullScreenLaysThePictureOutForTheWholeScreen) {
+  // No window manager here takes the window full screen: the program does.
+  const Expected expected = ExpectedScreens();
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute", "--fullscreen"},
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  WaitForFirstPresent(program);
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
+  const hosts::Picture want = hosts::ScaleSharp(hosts::DrawScreen(expected.splash, true), 1600, 1200);
+  int width = 0, height = 0;
+  std::vector<uint32_t> shown;
+  const auto until = Clock::now() + StepTimeout;
+  do {
+    std::this_thread::sleep_for(50ms);
+    shown = WindowPixels(std::stoul(window), width, height);
+  } while ((width != 1600 || height != 1200 || FarOffChannels(shown, want) >= static_cast<int>(shown.size() / 1000)) &&
+           Clock::now() < until);
+  EXPECT_EQ(width, 1600);
+  EXPECT_EQ(height, 1200);
+  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3
+                                                                                 << " channels";
+}
+
+// The most the process has had resident, in kB, from /proc.
+long PeakResidentKilobytes(pid_t pid) {
+  const std::string status = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+TEST_F(WindowEndToEnd, AWindowMadeHugeIsPutBackWithinTheScreenAndStaysSmallInMemory) {
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+  ASSERT_TRUE(program.Started());
+  WaitForFirstPresent(program);
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
+  const auto presents = [&] {
+    const std::string log = testing_support::ReadFile(dir_.File("frames.log"));
+    std::size_t n = 0;
+    for (std::size_t at = log.find(" present"); at != std::string::npos; at = log.find(" present", at + 1)) ++n;
+    return n;
+  };
+  for (const auto& [width, height] : {std::pair{"32767", "32767"}, std::pair{"16000", "12000"}}) {
+    SCOPED_TRACE(std::string(width) + " x " + height);
+    Xdotool({"windowsize", window, width, height});
+    // Back within the screen (1600 x 1200), by the program's own doing.
+    XWindowAttributes a{};
+    const auto until = Clock::now() + StepTimeout;
+    do {
+      std::this_thread::sleep_for(20ms);
+      XGetWindowAttributes(display_, std::stoul(window), &a);
+    } while ((a.width > 1600 || a.height > 1200) && Clock::now() < until && !program.ExitStatus());
+    ASSERT_FALSE(program.ExitStatus()) << testing_support::ReadFile(dir_.File("ombrith.err"));
+    EXPECT_LE(a.width, 1600);
+    EXPECT_LE(a.height, 1200);
+  }
+  // It goes on drawing at the size it is back at.
+  const std::size_t before = presents();
+  Xdotool({"key", "space"});
+  const auto until = Clock::now() + StepTimeout;
+  while (presents() == before && Clock::now() < until) std::this_thread::sleep_for(20ms);
+  EXPECT_GT(presents(), before);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own bookkeeping takes more than this by itself.
+  EXPECT_LT(PeakResidentKilobytes(program.Pid()), 200 * 1024);
+#endif
+  AskToClose(std::stoul(window));
+  ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
+  EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
 }
 
 TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
@@ -436,15 +527,11 @@ TEST_F(WindowEndToEnd, AWindowDestroyedByAnotherClientIsAClose) {
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
                 ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
-  const std::string window = WaitForWindow(program);
-  ASSERT_NE(window, "");
   // Once the program shows its splash: the window is mapped a moment
   // before SDL has finished making it.
-  const auto until = Clock::now() + StartTimeout;
-  while (testing_support::ReadFile(dir_.File("frames.log")).find("present") == std::string::npos &&
-         Clock::now() < until) {
-    std::this_thread::sleep_for(10ms);
-  }
+  WaitForFirstPresent(program);
+  const std::string window = WaitForWindow(program);
+  ASSERT_NE(window, "");
   Xdotool({"windowclose", window});
   ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
   EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));

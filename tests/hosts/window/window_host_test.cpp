@@ -187,6 +187,17 @@ TEST_F(WindowHostTest, ScaleSetsTheSizeAndFullscreenStartsFullScreen) {
   EXPECT_EQ(SDL_GetWindowFlags(Host().Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
 }
 
+TEST_F(WindowHostTest, AScaleTooLargeForTheScreenShrinksToFitIt) {
+  hosts::FrontEndOptions options;
+  options.scale = 8;  // 5120 x 3840 on the dummy driver's 1024 x 768 screen
+  Start(options);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Host().Window(), &w, &h);
+  EXPECT_LE(w, 1024);
+  EXPECT_LE(h, 768);
+  EXPECT_EQ(hosts::PictureArea(w, h), (hosts::Rect{0, 0, w, h}));
+}
+
 TEST_F(WindowHostTest, SoundOpensUnlessMuted) {
   EXPECT_TRUE(Host().Audible());
   hosts::FrontEndOptions options;
