@@ -461,6 +461,7 @@ TEST_F(WindowEndToEnd, AWindowMadeHugeIsPutBackWithinTheScreenAndStaysSmallInMem
     for (std::size_t at = log.find(" present"); at != std::string::npos; at = log.find(" present", at + 1)) ++n;
     return n;
   };
+  const long peak_before = PeakResidentKilobytes(program.Pid());
   for (const auto& [width, height] : {std::pair{"32767", "32767"}, std::pair{"16000", "12000"}}) {
     SCOPED_TRACE(std::string(width) + " x " + height);
     Xdotool({"windowsize", window, width, height});
@@ -481,9 +482,13 @@ TEST_F(WindowEndToEnd, AWindowMadeHugeIsPutBackWithinTheScreenAndStaysSmallInMem
   const auto until = Clock::now() + StepTimeout;
   while (presents() == before && Clock::now() < until) std::this_thread::sleep_for(20ms);
   EXPECT_GT(presents(), before);
+  // Nothing was drawn at the huge sizes: a frame of 16000 x 12000 alone
+  // would be 750 MB.
+  const long peak = PeakResidentKilobytes(program.Pid());
+  EXPECT_LT(peak - peak_before, 100 * 1024) << peak << " kB at the peak";
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizer's own bookkeeping takes more than this by itself.
-  EXPECT_LT(PeakResidentKilobytes(program.Pid()), 200 * 1024);
+  EXPECT_LT(peak, 200 * 1024);
 #endif
   AskToClose(std::stoul(window));
   ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
