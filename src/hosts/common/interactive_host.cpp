@@ -22,14 +22,36 @@ constexpr InteractiveHost::Clock::duration Slack = std::chrono::milliseconds(2);
 // answer its window manager, a terminal may have been resized).
 constexpr InteractiveHost::Clock::duration LongestWait = std::chrono::milliseconds(250);
 
+class SteadyClock final : public HostClock {
+ public:
+  Clock::time_point Now() override { return Clock::now(); }
+  void Sleep(Clock::duration d) override { std::this_thread::sleep_for(d); }
+  Clock::duration Blocking(Clock::duration d) override { return d; }
+};
+
 }  // namespace
 
-InteractiveHost::InteractiveHost() : origin_(Clock::now() - microseconds(platform::Now())) {}
+HostClock& SystemClock() {
+  static SteadyClock clock;
+  return clock;
+}
+
+InteractiveHost::InteractiveHost(HostClock& clock)
+    : clock_(&clock), origin_(clock.Now() - microseconds(platform::Now())) {}
+
+void InteractiveHost::UseClock(HostClock& clock) {
+  clock_ = &clock;
+  origin_ = clock.Now() - microseconds(platform::Now());
+  last_present_ = {};
+}
+
+void InteractiveHost::CatchUp(Clock::time_point now) {
+  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
+}
 
 void InteractiveHost::Poll(platform::PollKind) {
-  const Clock::time_point now = Clock::now();
-  // While the program waits, emulated time follows real time.
-  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
+  const Clock::time_point now = Now();
+  CatchUp(now);
   // Keys still in the keyboard buffer are input the program has yet to
   // read (typed faster than it reads them, or pasted): no time to wait.
   if (PumpEvents() || platform::KeyBuffered()) {
@@ -49,11 +71,11 @@ void InteractiveHost::IdleWait(Clock::time_point now) {
   } else {
     until = std::min(until, NextRefresh(shown_, now));
   }
-  if (until > now) WaitForEvents(until - now);
+  if (until > now) BlockForEvents(until - now);
   // A key that came meanwhile is read at the moment it came, not at the one
   // the wait began: what the program makes of it (a beep, say) is stamped so.
-  const Clock::time_point after = Clock::now();
-  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(after - origin_).count()));
+  const Clock::time_point after = Now();
+  CatchUp(after);
   if (PumpEvents()) quiet_polls_ = 0;
   PresentIfDue(after);
 }
@@ -76,24 +98,24 @@ void InteractiveHost::PresentNow(bool force) {
   if (!changed && !force) return;
   shown_ = current_;
   shown_once_ = true;
-  last_present_ = Clock::now();
+  last_present_ = Now();
   Present(shown_, changed);
 }
 
 void InteractiveHost::TimeAdvanced() {
   const Clock::time_point target = origin_ + microseconds(platform::Now());
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = Now();
   if (target - now <= Slack) return;
   // Let real time catch up, showing frames and taking events meanwhile.
   while (now < target) {
     PumpEvents();
     PresentIfDue(now);
     Sleep(std::min<Clock::duration>(target - now, FramePeriod));
-    now = Clock::now();
+    now = Now();
   }
 }
 
-void InteractiveHost::Sleep(Clock::duration duration) { std::this_thread::sleep_for(duration); }
+void InteractiveHost::Sleep(Clock::duration duration) { clock_->Sleep(duration); }
 
 void InteractiveHost::PortWritten(uint16_t port, uint8_t value) {
   if (speaker_ != nullptr && port == platform::SpeakerPort) speaker_->PortWritten(platform::Now(), value);

@@ -16,12 +16,31 @@
 
 namespace hosts {
 
+// Where an interactive host takes its time from: the system's steady clock,
+// or in tests a clock of their own, so that what depends on time (blinking,
+// frames, the waits) does not depend on how busy the machine is.
+class HostClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~HostClock() = default;
+  virtual Clock::time_point Now() = 0;
+  // Lets the time pass with nothing to do.
+  virtual void Sleep(Clock::duration d) = 0;
+  // A host is about to block for input for at most d; returns how long it
+  // may really block. The system's clock gives all of it. A clock of a test
+  // moves on by d at once, as if no input had come meanwhile, and gives none.
+  virtual Clock::duration Blocking(Clock::duration d) = 0;
+};
+
+// The steady clock, really slept on.
+HostClock& SystemClock();
+
 class InteractiveHost : public platform::Host {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration FramePeriod = std::chrono::microseconds(1'000'000 / 70);
 
-  InteractiveHost();
+  explicit InteractiveHost(HostClock& clock = SystemClock());
 
   void Poll(platform::PollKind kind) final;
   void TimeAdvanced() final;
@@ -33,6 +52,10 @@ class InteractiveHost : public platform::Host {
 
   // The real moment at which emulated time was zero.
   Clock::time_point Origin() const { return origin_; }
+
+  // Takes the time from this clock from now on, emulated time going on
+  // from where it is. Not owned; outlives the host.
+  void UseClock(HostClock& clock);
 
  protected:
   // Moves pending input into the PC (keyboard buffer, mouse driver); returns
@@ -51,7 +74,15 @@ class InteractiveHost : public platform::Host {
 
   // Lets real time pass while emulated time is ahead. A host whose thread
   // must hand control back to its surroundings (a browser's) yields here.
+  // The default sleeps on the host's clock.
   virtual void Sleep(Clock::duration duration);
+
+  Clock::time_point Now() const { return clock_->Now(); }
+  // Blocks in WaitForEvents for at most timeout, as the clock allows.
+  void BlockForEvents(Clock::duration timeout) { WaitForEvents(clock_->Blocking(timeout)); }
+  // Emulated time follows real time while the program waits: a program that
+  // runs on after a wait does so at the moment it really does.
+  void CatchUp(Clock::time_point now);
 
   // Presents now if the screen changed since it was last shown, or if forced.
   void PresentNow(bool force = false);
@@ -61,6 +92,7 @@ class InteractiveHost : public platform::Host {
   void PresentIfDue(Clock::time_point now);
   void IdleWait(Clock::time_point now);
 
+  HostClock* clock_;
   Clock::time_point origin_;
   Clock::time_point last_present_{};
   ScreenState shown_;

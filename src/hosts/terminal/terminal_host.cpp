@@ -82,7 +82,7 @@ bool TerminalHost::PumpEvents() {
 
   const std::size_t before = unread_.size();
   if (!session_->ReadInput(unread_)) throw platform::HostExit{platform::ExitAfterSignal(SIGHUP)};
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = Now();
   if (unread_.size() != before) last_input_ = now;
 
   bool arrived = false;
@@ -108,7 +108,7 @@ void TerminalHost::WaitForEvents(Clock::duration timeout) {
   if (queue_.Deliverable()) return;
   if (!unread_.empty()) {
     // A lone ESC becomes the Esc key when its wait is over.
-    timeout = std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Clock::now()));
+    timeout = std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Now()));
   }
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
   session_->Wait(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
