@@ -9,7 +9,6 @@
 namespace hosts {
 namespace {
 
-constexpr double MicrosPerSample = 1e6 / SpeakerSynth::SampleRate;
 constexpr int W = SpeakerSynth::StepHalfWidth;
 constexpr int Phases = 64;  // table resolution: steps per sample
 
@@ -70,12 +69,18 @@ void SpeakerSynth::ToneChanged(platform::Micros at, uint16_t hertz) {
 }
 
 void SpeakerSynth::SetTime(double micros) {
-  origin_ = micros - static_cast<double>(next_sample_) * MicrosPerSample;
+  origin_ = micros - static_cast<double>(next_sample_) * micros_per_sample_;
 }
 
-double SpeakerSynth::Time() const { return origin_ + static_cast<double>(next_sample_) * MicrosPerSample; }
+double SpeakerSynth::Time() const { return origin_ + static_cast<double>(next_sample_) * micros_per_sample_; }
 
-double SpeakerSynth::SampleOf(double micros) const { return (micros - origin_) / MicrosPerSample; }
+void SpeakerSynth::SetPace(double micros_per_sample) {
+  const double now = Time();
+  micros_per_sample_ = micros_per_sample;
+  SetTime(now);
+}
+
+double SpeakerSynth::SampleOf(double micros) const { return (micros - origin_) / micros_per_sample_; }
 
 float SpeakerSynth::DriveLevel() const {
   if (tone_hertz_ != 0) return timer_high_ ? 1.0f : 0.0f;
@@ -122,7 +127,7 @@ float SpeakerSynth::Filter(float x) {
 void SpeakerSynth::Render(float* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i, ++next_sample_) {
     // Every edge that reaches this sample must be in before it is sent.
-    const double horizon = origin_ + static_cast<double>(next_sample_ + W) * MicrosPerSample;
+    const double horizon = origin_ + static_cast<double>(next_sample_ + W) * micros_per_sample_;
     for (;;) {
       const bool timer_first = tone_hertz_ != 0 && (events_.empty() || next_timer_edge_ <= events_.front().at);
       if (timer_first && next_timer_edge_ <= horizon) {

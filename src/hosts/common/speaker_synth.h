@@ -31,6 +31,10 @@ class SpeakerSynth {
   // The emulated time of the next sample. Events before it count as past.
   void SetTime(double micros);
   double Time() const;
+  // How much emulated time each sample from the next on stands for: the
+  // nominal 1e6 / SampleRate, or what keeps a device whose clock runs fast
+  // or slow in step with the world. Time() goes on from where it is.
+  void SetPace(double micros_per_sample);
 
   // The next count samples, in -1..1.
   void Render(float* out, std::size_t count);
@@ -51,7 +55,8 @@ class SpeakerSynth {
   float Filter(float x);
 
   std::deque<Event> events_;
-  double origin_ = 0;       // emulated time of sample 0
+  double origin_ = 0;       // emulated time of sample 0 at the present pace
+  double micros_per_sample_ = 1e6 / SampleRate;
   uint64_t next_sample_ = 0;
   bool data_bit_ = false;   // port 61h bit 1
   uint16_t tone_hertz_ = 0;
