@@ -1,6 +1,7 @@
 #include "hosts/sound/sdl_speaker.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,29 @@ constexpr double StallMicros = 100'000;
 // The sound rings on this long after its last event before it may be cut.
 constexpr double RingOutMicros = 10'000;
 
+// ALSA's library reports every trouble on standard error in lines of its
+// own ("ALSA lib ..."), eight of them on a machine without a sound card,
+// whatever the program asked. The sound library that uses it says what went
+// wrong through its own errors, and no device means silence: its lines are
+// sent nowhere. It is the library SDL loads, so it is told before SDL loads it.
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return false;
+    using SetHandler = int (*)(decltype(&SayNothing));
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&SayNothing);
+    return true;  // kept loaded: the handler lives in it
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlSpeaker> SdlSpeaker::Open(Clock::time_point origin, int frames) {
   std::unique_ptr<SdlSpeaker> speaker(new SdlSpeaker(origin));
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return speaker;
   SDL_AudioSpec want{};
   want.freq = SpeakerSynth::SampleRate;

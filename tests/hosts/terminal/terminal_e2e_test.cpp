@@ -466,6 +466,25 @@ TEST_F(TerminalInTmux, AutoWithADisplayThatIsNotThereRunsInTheTerminal) {
   ExpectTerminalRestored();
 }
 
+TEST_F(TerminalInTmux, WithoutASoundCardStandardErrorStaysEmpty) {
+  // Sound on, in whatever the machine has (on a build machine, no card:
+  // the sound library's own complaints are what would show), and standard
+  // error a file rather than the terminal, so nothing written there is lost.
+  const std::string err = dir_.File("stderr");
+  Start(80, 25, "2> " + err);
+  WaitForSplash();
+  Pane().Keys({"Space"});
+  WaitForMenu();
+  Pane().Keys({"g"});
+  WaitForMenu();
+  Pane().Keys({"q"});
+  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  Pane().Keys({"Space"});
+  WaitForShell();
+  EXPECT_EQ(Status(), 0);
+  EXPECT_EQ(ReadFile(err), "");
+}
+
 TEST(TerminalFrontEnd, WithoutATerminalItSaysSoInOneLine) {
   const testing_support::ProcessResult r = testing_support::RunOmbrith({"--ui", "terminal"});
   EXPECT_EQ(r.status, 2);
