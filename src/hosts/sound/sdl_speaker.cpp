@@ -14,10 +14,12 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 
 // Beyond the time a buffer lasts, room for the program's events to reach the
-// audio thread and for the estimate of the device's clock to settle.
-constexpr double LatencyMarginMicros = 34'000;
-// The shortest latency, whatever the buffers: what a 512-frame device gets.
-constexpr double ShortestLatencyMicros = 45'000;
+// audio thread (its thread may be held up by a busy machine) and for the
+// estimate of the device's clock to settle.
+constexpr double LatencyMarginMicros = 50'000;
+// The shortest latency, whatever the buffers; still well within what the
+// ear takes for in step with the screen.
+constexpr double ShortestLatencyMicros = 60'000;
 // A clock further off than this is taken for one this far off.
 constexpr double LargestDrift = 0.1;
 // Fewer requests than this give no rate worth trusting.

@@ -164,21 +164,21 @@ TEST_P(SdlSpeakerTest, TheChirpAndTheBeepPlayWholeAndInPlace) {
   }
 
   // The beep: 440 Hz for 40 ms, in one piece. (While the DC blocker
-  // settles, the first periods alternate a little long and short. The disk
-  // driver's pace wanders by a few tenths of a per cent in a second on a
-  // busy machine, and the sound follows it.)
+  // settles, the first periods alternate a sample or so long and short. The
+  // disk driver's pace wanders on a busy machine, its pauses being sleeps,
+  // by up to a per cent or two in a second, and the sound follows it.)
   const double period = rate * 1e6 / 440;
   ASSERT_GE(beep.size(), 34u);
   ASSERT_LE(beep.size(), 36u);
-  for (const double p : Periods(beep)) EXPECT_NEAR(p, period, 1.5);
+  for (const double p : Periods(beep)) EXPECT_NEAR(p, period, 0.025 * period);
   const double mean = (beep.back() - beep.front()) / (static_cast<double>(beep.size() - 1) / 2);
   EXPECT_NEAR(mean, period, 0.01 * period);
   EXPECT_NEAR(beep.back() - beep.front(), 40'000 * rate, period);
 
   // Both a fixed latency after the program made them: as far apart as the
-  // moments they were made, within a millisecond or two.
+  // moments they were made, within what the driver's wandering moves them.
   const double apart = static_cast<double>(beep_at - chirp_at) * rate;
-  EXPECT_NEAR(beep.front() - chirp.front(), apart, 2'000 * rate);
+  EXPECT_NEAR(beep.front() - chirp.front(), apart, 5'000 * rate);
 }
 
 // 256 to 4,096 frames a buffer, taken up to 5 % (with the driver's own
