@@ -268,6 +268,16 @@ class Parser {
         ->group("Window");
     AddFlag(cli_, "--fullscreen", front_end.fullscreen, "Window: start full screen (Alt+Enter toggles)")->group("Window");
     AddFlag(cli_, "--mute", front_end.mute, "Window and terminal: no sound")->group("Window");
+    AddValue(
+        cli_, "--pace", NameList(PaceNames), NameChoice(PaceNames),
+        [&run](const std::string& text) {
+          const auto pace = ValueNamed(PaceNames, text);
+          if (pace) run.pace = pace;
+          return pace.has_value();
+        },
+        "How long the program's work takes: pc, as on a PC of the time (a Generate about 1.5 s, a Flip or an "
+        "Invert about 0.3 s; the default in the window and the terminal), or instant (the default headless, "
+        "where pc moves only the virtual clock)");
     AddChoice(cli_, "--terminal-charset", CharsetNames, front_end.charset,
               "Terminal: unicode (default: code page 437 as Unicode), or ascii for fonts without those characters")
         ->group("Terminal");

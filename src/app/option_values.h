@@ -45,6 +45,11 @@ inline constexpr NameTable<hosts::TerminalGraphics, 4> GraphicsNames{{
     {"kitty", hosts::TerminalGraphics::Kitty},
 }};
 
+inline constexpr NameTable<hosts::Pace, 2> PaceNames{{
+    {"pc", hosts::Pace::Pc},
+    {"instant", hosts::Pace::Instant},
+}};
+
 inline constexpr NameTable<platform::Adapter, 2> AdapterNames{{
     {"vga", platform::Adapter::Vga},
     {"cga", platform::Adapter::Cga},

@@ -66,6 +66,7 @@ int RunHeadless(const RunOptions& options) {
     return platform::ExitUsage;
   }
   hosts::HeadlessHost host;
+  host.SetPace(options.pace.value_or(hosts::Pace::Instant));
   if (options.keys && options.keysFile) {
     std::cerr << "ombrith: --keys and --keys-file both give the key script: give one of them\n";
     return platform::ExitUsage;
@@ -159,14 +160,16 @@ int RunProgram(const RunOptions& options) {
   }
   if (options.frontEnd == FrontEnd::Headless) return RunHeadless(options);
 
+  hosts::FrontEndOptions front_end = options.frontEndOptions;
+  front_end.pace = options.pace.value_or(hosts::Pace::Pc);
   hosts::FrontEndStart start;
   if (options.frontEnd == FrontEnd::Terminal) {
-    start = StartFrontEnd("terminal", options.frontEndOptions);
+    start = StartFrontEnd("terminal", front_end);
   } else {
-    start = StartFrontEnd("window", options.frontEndOptions);
+    start = StartFrontEnd("window", front_end);
     // Without a display (over SSH, say) the program runs in the terminal.
     if (!start.host && options.frontEnd == FrontEnd::Auto) {
-      hosts::FrontEndStart terminal = StartFrontEnd("terminal", options.frontEndOptions);
+      hosts::FrontEndStart terminal = StartFrontEnd("terminal", front_end);
       if (start.failure == hosts::FrontEndFailure::NotInstalled &&
           terminal.failure == hosts::FrontEndFailure::NotInstalled) {
         start.error = "no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +

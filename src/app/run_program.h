@@ -20,6 +20,9 @@ struct RunOptions {
   std::optional<std::string> screenOut;  // headless: the text screen, when the script is used up
   std::optional<std::string> frameOut;   // headless: the mode-13h frame as a PNG, likewise
   hosts::FrontEndOptions frontEndOptions;  // window and terminal
+  // How long the program's work is seen to take; by default as on a PC in
+  // the window and the terminal, instant headless.
+  std::optional<hosts::Pace> pace;
 };
 
 // Runs the program on the chosen front end; returns the process's exit status.

@@ -97,7 +97,9 @@ uint8_t TextAttribute() { return Pc.console.attribute; }
 void WriteChar(uint8_t character) {
   const int column = ScreenColumn();
   const int row = ScreenRow();
+  const uint8_t replaced = TextMemory()[CellOffset(column, row)];
   PutCell(column, row, character);
+  CurrentHost().CharacterWritten(character, replaced);
   if (column + 1 > Pc.console.window.x2) {
     NewLine();
   } else {

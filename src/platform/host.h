@@ -41,6 +41,13 @@ class Host {
   // The timer tone went on at this frequency, or off (0), at the current time.
   virtual void ToneChanged(uint16_t /*hertz*/) {}
 
+  // The console wrote a character at the cursor, over the one there before.
+  virtual void CharacterWritten(uint8_t /*character*/, uint8_t /*replaced*/) {}
+
+  // A block is about to be copied into the text screen at once (a saved
+  // screen put back): what the screen shows now is about to go.
+  virtual void TextScreenCopying() {}
+
   // The video mode was set (memory cleared, colours reset).
   virtual void VideoModeSet(uint8_t /*mode*/) {}
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace platform {
 
 thread_local constinit MachineMemory Memory;
@@ -21,6 +23,7 @@ Segment64K& SegmentAt(uint16_t segment) {
 // Both copies go in at most two runs: up to the end of the segment, then on
 // from its start.
 void CopyToSegment(FarPointer destination, const uint8_t* source, std::size_t count) {
+  if (destination.segment == TextSegment) CurrentHost().TextScreenCopying();
   Segment64K& segment = SegmentAt(destination.segment);
   std::size_t offset = destination.offset;
   while (count > 0) {

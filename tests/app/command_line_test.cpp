@@ -53,6 +53,7 @@ const BadArguments BadCases[] = {
      "ombrith render: --out takes a name for a PNG file (ending in .png, or with no extension), or - for standard output, "
      "not \"\""},
     {{"--ui", "headless", "--screen-out", ""}, "ombrith: --screen-out takes a file name, not \"\""},
+    {{"--pace", "slow"}, "ombrith: --pace takes pc or instant, not \"slow\""},
     // The time of day: fields of digits.
     {{"--clock", "-0:00:00"},
      "ombrith: --clock takes a time of day H:MM:SS or HH:MM:SS, with .hh for hundredths if wanted, not \"-0:00:00\""},
@@ -148,7 +149,7 @@ TEST(CommandLineHelp, FitsInEightyColumnsAndNamesTheValues) {
   const auto help = RunOmbrith({"--help"});
   EXPECT_EQ(RunOmbrith({"-h"}).out, help.out);
   EXPECT_EQ(RunOmbrith({"render", "-h"}).out, RunOmbrith({"render", "--help"}).out);
-  for (const char* shown : {"--ui auto|window|terminal|headless", "--scale 1..8", "--terminal-charset unicode|ascii",
+  for (const char* shown : {"--ui auto|window|terminal|headless", "--scale 1..8", "--terminal-charset unicode|ascii", "--pace pc|instant",
                             "--terminal-graphics auto|symbols|sixel|kitty", "--machine vga|cga", "--fpu none|8087|287|387",
                             "--clock HH:MM:SS.hh", "--free-memory BYTES", "--keys SCRIPT", "--screen-out FILE"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/common/pc_pace.h"
 #include "platform/host.h"
 
 namespace hosts {
@@ -22,6 +23,7 @@ struct FrontEndOptions {
   int scale = 0;            // window: N x 640 x 480; 0 for the default size
   bool fullscreen = false;  // window: start full screen
   bool mute = false;        // no sound at all
+  Pace pace = Pace::Pc;     // how long the program's work is seen to take
   TerminalCharset charset = TerminalCharset::Unicode;
   TerminalGraphics graphics = TerminalGraphics::Auto;  // terminal: how the picture is drawn
 };

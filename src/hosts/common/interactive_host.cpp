@@ -50,6 +50,7 @@ void InteractiveHost::CatchUp(Clock::time_point now) {
 }
 
 void InteractiveHost::Poll(platform::PollKind) {
+  pace_.Waited();
   const Clock::time_point now = Now();
   CatchUp(now);
   // Keys still in the keyboard buffer are input the program has yet to
@@ -103,6 +104,7 @@ void InteractiveHost::PresentNow(bool force) {
 }
 
 void InteractiveHost::TimeAdvanced() {
+  pace_.Waited();
   const Clock::time_point target = origin_ + microseconds(platform::Now());
   Clock::time_point now = Now();
   if (target - now <= Slack) return;
@@ -116,6 +118,16 @@ void InteractiveHost::TimeAdvanced() {
 }
 
 void InteractiveHost::Sleep(Clock::duration duration) { clock_->Sleep(duration); }
+
+// The time the PC took is taken here as any busy-wait's: real time, with
+// frames shown and keys taken into the keyboard buffer meanwhile.
+void InteractiveHost::CharacterWritten(uint8_t character, uint8_t replaced) {
+  if (const platform::Micros t = pace_.CharacterWritten(character, replaced)) platform::AdvanceTime(t);
+}
+
+void InteractiveHost::TextScreenCopying() {
+  if (const platform::Micros t = pace_.TextScreenCopying()) platform::AdvanceTime(t);
+}
 
 void InteractiveHost::PortWritten(uint16_t port, uint8_t value) {
   if (speaker_ != nullptr && port == platform::SpeakerPort) speaker_->PortWritten(platform::Now(), value);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "hosts/common/pc_pace.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/common/speaker_output.h"
 #include "platform/host.h"
@@ -46,6 +47,11 @@ class InteractiveHost : public platform::Host {
   void TimeAdvanced() final;
   void PortWritten(uint16_t port, uint8_t value) override;
   void ToneChanged(uint16_t hertz) override;
+  void CharacterWritten(uint8_t character, uint8_t replaced) final;
+  void TextScreenCopying() final;
+
+  // The program's work takes the time it took on a PC, or none (until told).
+  void SetPace(Pace pace) { pace_.Set(pace); }
 
   // Sound goes there; nullptr for silence. Not owned.
   void SetSpeaker(SpeakerOutput* speaker) { speaker_ = speaker; }
@@ -100,6 +106,7 @@ class InteractiveHost : public platform::Host {
   bool shown_once_ = false;
   int quiet_polls_ = 0;
   SpeakerOutput* speaker_ = nullptr;
+  PcPace pace_{Pace::Instant};  // the front ends take theirs from their options
 };
 
 }  // namespace hosts

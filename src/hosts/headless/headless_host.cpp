@@ -40,6 +40,7 @@ void HeadlessHost::ClearLogs() {
 }
 
 void HeadlessHost::Poll(platform::PollKind kind) {
+  pace_.Waited();
   ++polls_;
   if (onPoll) onPoll(kind);
   if (kind == platform::PollKind::Mouse) return;
@@ -120,7 +121,16 @@ void HeadlessHost::ProgramWaits() {
 }
 
 void HeadlessHost::TimeAdvanced() {
+  pace_.Waited();
   if (onTimeAdvanced) onTimeAdvanced();
+}
+
+void HeadlessHost::CharacterWritten(uint8_t character, uint8_t replaced) {
+  if (const platform::Micros t = pace_.CharacterWritten(character, replaced)) platform::AdvanceTime(t);
+}
+
+void HeadlessHost::TextScreenCopying() {
+  if (const platform::Micros t = pace_.TextScreenCopying()) platform::AdvanceTime(t);
 }
 
 void HeadlessHost::PortWritten(uint16_t port, uint8_t value) {

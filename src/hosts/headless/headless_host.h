@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/pc_pace.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/headless/key_script.h"
 #include "platform/bios.h"
@@ -59,8 +60,14 @@ class HeadlessHost : public platform::Host {
   bool ScriptUsedUp() const { return script_.empty(); }
   void ClearLogs();
 
+  // Under Pace::Pc the program's work moves the virtual clock as it would
+  // have taken on a PC; in real time it stays instant. Instant by default.
+  void SetPace(Pace pace) { pace_.Set(pace); }
+
   void Poll(platform::PollKind kind) override;
   void TimeAdvanced() override;
+  void CharacterWritten(uint8_t character, uint8_t replaced) override;
+  void TextScreenCopying() override;
   void PortWritten(uint16_t port, uint8_t value) override;
   void ToneChanged(uint16_t hertz) override;
   void VideoModeSet(uint8_t mode) override;
@@ -78,6 +85,7 @@ class HeadlessHost : public platform::Host {
   int quiet_polls_ = 0;
   bool mouse_settling_ = false;
   uint64_t polls_ = 0;
+  PcPace pace_;
 };
 
 // What the machine shows at one moment.

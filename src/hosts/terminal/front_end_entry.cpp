@@ -1,8 +1,11 @@
 // The entry of the module ombrith-terminal.so.
 #include "hosts/common/front_end.h"
+#include "hosts/common/interactive_host.h"
 #include "hosts/terminal/terminal_host.h"
 
 extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
     const hosts::FrontEndOptions& options) {
-  return hosts::TerminalHost::Create(options);
+  hosts::FrontEndStart start = hosts::TerminalHost::Create(options);
+  if (start.host) static_cast<hosts::InteractiveHost&>(*start.host).SetPace(options.pace);
+  return start;
 }

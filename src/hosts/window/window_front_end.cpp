@@ -1,8 +1,11 @@
 // The module's entry: `ombrith` loads ombrith-window.so and calls this.
 #include "hosts/common/front_end.h"
+#include "hosts/common/interactive_host.h"
 #include "hosts/window/window_host.h"
 
 extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
     const hosts::FrontEndOptions& options) {
-  return hosts::WindowHost::Open(options);
+  hosts::FrontEndStart start = hosts::WindowHost::Open(options);
+  if (start.host) static_cast<hosts::InteractiveHost&>(*start.host).SetPace(options.pace);
+  return start;
 }

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "driver/main_loop.h"
+#include "driver/startup.h"
+#include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/runtime.h"
 #include "platform/timing.h"
 #include "support/manual_clock.h"
 
@@ -24,6 +29,7 @@ class CountingHost : public hosts::InteractiveHost {
   int waits = 0;
   int presents = 0;
   int refreshes = 0;  // presents with nothing changed: a blink phase turned
+  std::vector<int> marks_shown;  // progress marks on the screen at each present
   Clock::duration blink_phase{};  // zero: nothing blinks
   std::optional<Clock::time_point> key_at;
 
@@ -35,9 +41,14 @@ class CountingHost : public hosts::InteractiveHost {
     return true;
   }
   void WaitForEvents(Clock::duration) override { ++waits; }
-  void Present(const hosts::ScreenState&, bool changed) override {
+  void Present(const hosts::ScreenState& screen, bool changed) override {
     ++presents;
     if (!changed) ++refreshes;
+    int marks = 0;  // the medium shade in yellow on red
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) marks += screen.Char(column, row) == 177 && screen.Attr(column, row) == 0x4E;
+    }
+    marks_shown.push_back(marks);
   }
   Clock::time_point NextRefresh(const hosts::ScreenState&, Clock::time_point now) const override {
     if (blink_phase == Clock::duration::zero()) return Clock::time_point::max();
@@ -112,6 +123,42 @@ TEST_F(InteractiveHostTest, ADelayTakesItsTimeOnTheHostsClock) {
   const Clock::time_point before = clock.Now();
   platform::AdvanceTime(1'000);
   EXPECT_EQ(clock.Now(), before);
+}
+
+struct GeneratePace {
+  hosts::Pace pace;
+  Clock::duration shortest, longest;  // the whole command, chirp and all
+  int fewest_frames;
+};
+
+void PrintTo(const GeneratePace& g, std::ostream* os) { *os << (g.pace == hosts::Pace::Pc ? "pc" : "instant"); }
+
+TEST_F(InteractiveHostTest, APacedGenerateFillsItsTrackAsTheUserWatchesAndKeepsTheKeysTypedMeanwhile) {
+  using std::chrono::milliseconds;
+  for (const GeneratePace c : {GeneratePace{hosts::Pace::Pc, milliseconds(1'585), milliseconds(1'600), 90},
+                               GeneratePace{hosts::Pace::Instant, milliseconds(85), milliseconds(95), 0}}) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    driver::PowerOn();
+    platform::StartRunTime();
+    platform::StartConsole();
+    host.UseClock(clock);  // emulated time starts afresh from now
+    host.SetPace(c.pace);
+    host.marks_shown.clear();
+    const Clock::time_point start = clock.Now();
+    host.key_at = start + milliseconds(700);  // typed while the marks still come
+    driver::Generate();
+    const Clock::duration took = clock.Now() - start;
+    EXPECT_GE(took, c.shortest);
+    EXPECT_LE(took, c.longest);
+    if (c.pace == hosts::Pace::Pc) {
+      // Frame after frame, more of the track filled, to the end.
+      EXPECT_GE(static_cast<int>(host.marks_shown.size()), c.fewest_frames);
+      EXPECT_TRUE(std::is_sorted(host.marks_shown.begin(), host.marks_shown.end()));
+      EXPECT_EQ(host.marks_shown.back(), 665);
+      ASSERT_TRUE(platform::KeyBuffered());  // waiting for the program to read it, as on the PC
+      EXPECT_EQ(platform::ReadKey(), 'a');
+    }
+  }
 }
 
 }  // namespace

@@ -396,11 +396,12 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
 TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
   // Twenty Generates typed at once, then Display: more keys than the BIOS
   // buffer holds while the first Generate runs. Were any lost, the picture
-  // would be an earlier landscape.
+  // would be an earlier landscape. (At the PC's pace the twenty would take
+  // half a minute.)
   const std::string generates(20, 'g');
   const Expected expected = ExpectedScreens(" " + generates + "d");
   ASSERT_TRUE(expected.landscape.Graphics());
-  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute", "--pace", "instant"},
                 ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
