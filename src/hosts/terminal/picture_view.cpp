@@ -1,8 +1,16 @@
 #include "hosts/terminal/picture_view.h"
 
 #include <chafa.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,6 +45,28 @@ ChafaCanvasMode CanvasMode(PictureColors colors) {
   return CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
+// In 256 colours or fewer, a smooth gradient (the sky) falls into a few flat
+// bands of the palette's nearest colours. Dithered, it keeps its shading; the
+// land and the sea, full of detail of their own, look best as they are, where
+// dithering only adds noise. Rows of cells whose every frame row is a single
+// colour are taken for the gradient. The grain (in frame pixels) is what
+// looked smoothest in the sky at 80 x 24 against 2 x 2 and 4 x 4, and beside
+// dithering the whole picture, ordered or by diffusion.
+constexpr int SkyGrain = 8;
+
+bool OneColourRows(const ScreenState& screen, int first, int last) {
+  for (int y = first; y < last; ++y) {
+    const uint8_t* row = screen.frame.data() + static_cast<std::size_t>(y) * platform::FrameWidth;
+    if (std::find_if(row, row + platform::FrameWidth, [&](uint8_t p) { return p != row[0]; }) != row + platform::FrameWidth) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The longest tmux is given to answer.
+constexpr int TmuxAnswerMillis = 1'000;
+
 // Assumed when the terminal does not say how big its cells are: the usual
 // shape, twice as high as wide.
 constexpr int FallbackCellWidth = 10;
@@ -54,7 +84,81 @@ TerminalAbilities DetectAbilities(char** environment) {
   a.colors16 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16) != 0;
   a.repeat = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_REPEAT_CHAR) != 0;
   chafa_term_info_unref(info);
+  const char* tmux = Variable(environment, "TMUX");
+  const bool inside_tmux = tmux != nullptr && *tmux != '\0';
+  if (!a.direct) {
+    a.direct = ReportsDirectColour(Variable(environment, "COLORTERM"), inside_tmux,
+                                   inside_tmux ? TmuxClientFeatures(environment) : std::nullopt);
+  }
   return a;
+}
+
+bool ReportsDirectColour(const char* colorterm, bool inside_tmux, const std::optional<std::string>& tmux_features) {
+  if (inside_tmux && tmux_features) {
+    // A comma-separated list of names: 256,RGB,title,...
+    std::string_view rest = *tmux_features;
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      std::string_view name = rest.substr(0, comma);
+      while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.remove_suffix(1);
+      if (name == "RGB") return true;
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    return false;
+  }
+  const std::string_view c = colorterm != nullptr ? colorterm : "";
+  return c == "truecolor" || c == "24bit";
+}
+
+std::optional<std::string> TmuxClientFeatures(char** environment) {
+  const char* tmux = Variable(environment, "TMUX");
+  if (tmux == nullptr || *tmux == '\0') return std::nullopt;
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args{"tmux", "display-message", "-p"};
+  if (const char* pane = Variable(environment, "TMUX_PANE"); pane != nullptr && *pane != '\0') {
+    args.insert(args.end(), {"-t", pane});
+  }
+  args.emplace_back("#{client_termfeatures}");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "tmux", &actions, nullptr, argv.data(), environment);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return std::nullopt;
+  }
+  std::string answer;
+  bool finished = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(TmuxAnswerMillis);
+  while (answer.size() < 4096) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[512];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      finished = n == 0;
+      break;
+    }
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  if (!finished) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return answer;
 }
 
 bool InsideMultiplexer(char** environment) {
@@ -170,35 +274,61 @@ std::string PictureView::Render(const ScreenState& screen, const TerminalSize& s
       chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
       break;
   }
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), platform::FrameWidth, platform::FrameHeight,
-                               platform::FrameWidth * 3);
-  GString* printed = chafa_canvas_print(canvas, term_info_);
+  const std::string printed = Print(config, rgb);
+  std::string dithered;
+  if (format_.pixels == PicturePixels::Symbols && format_.colors != PictureColors::TrueColor) {
+    ChafaCanvasConfig* sky = chafa_canvas_config_copy(config);
+    chafa_canvas_config_set_dither_mode(sky, CHAFA_DITHER_MODE_ORDERED);
+    chafa_canvas_config_set_dither_grain_size(sky, SkyGrain, SkyGrain);
+    dithered = Print(sky, rgb);
+    chafa_canvas_config_unref(sky);
+  }
 
   std::string out;
   if (format_.pixels == PicturePixels::Kitty) out += KittyDeleteImages;  // the picture it replaces
   if (pixels) {
     out += CursorTo(area.left, area.top);
-    out.append(printed->str, printed->len);
+    out += printed;
   } else {
-    // Row by row, each put in its place: chafa ends rows with a bare newline.
-    const std::string_view text(printed->str, printed->len);
+    // Row by row, each put in its place: chafa ends rows with a bare newline
+    // (and each with its colours reset, so rows of either print mix).
+    const std::string_view text(printed);
+    const std::string_view sky(dithered);
     std::size_t start = 0;
+    std::size_t sky_start = 0;
     for (int row = 0; row < area.rows && start <= text.size(); ++row) {
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
+      std::size_t sky_end = sky_start <= sky.size() ? sky.find('\n', sky_start) : std::string_view::npos;
+      if (sky_end == std::string_view::npos) sky_end = sky.size();
       out += CursorTo(area.left, area.top + row);
-      out.append(text.substr(start, end - start));
+      const int first = row * platform::FrameHeight / area.rows;
+      const int last = std::max(first + 1, (row + 1) * platform::FrameHeight / area.rows);
+      if (!sky.empty() && sky_start < sky.size() && OneColourRows(screen, first, last)) {
+        out.append(sky.substr(sky_start, sky_end - sky_start));
+      } else {
+        out.append(text.substr(start, end - start));
+      }
       start = end + 1;
+      sky_start = sky_end + 1;
     }
   }
   out += "\x1b[0m";
 
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
   chafa_canvas_config_unref(config);
   if (symbols != nullptr) chafa_symbol_map_unref(symbols);
   return out;
+}
+
+std::string PictureView::Print(ChafaCanvasConfig* config, const std::vector<uint8_t>& rgb) {
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), platform::FrameWidth, platform::FrameHeight,
+                               platform::FrameWidth * 3);
+  GString* printed = chafa_canvas_print(canvas, term_info_);
+  std::string text(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  return text;
 }
 
 }  // namespace hosts

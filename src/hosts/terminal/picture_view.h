@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/common/front_end.h"
 #include "hosts/common/screen_state.h"
@@ -36,8 +38,19 @@ struct PictureFormat {
 };
 
 // Looks the terminal up from the environment (TERM, TERM_PROGRAM,
-// KITTY_WINDOW_ID and the like).
+// KITTY_WINDOW_ID and the like), and takes direct colour wherever it is
+// reported (below), whatever the terminal database makes of TERM.
 TerminalAbilities DetectAbilities(char** environment);
+
+// Whether direct colour is reported. Outside tmux, by COLORTERM (truecolor
+// or 24bit). Inside tmux, which passes direct colour on to a client terminal
+// that has it, by the features tmux found in that terminal (RGB among its
+// client_termfeatures); by COLORTERM only when tmux cannot say.
+bool ReportsDirectColour(const char* colorterm, bool inside_tmux, const std::optional<std::string>& tmux_features);
+
+// tmux's client_termfeatures for the client that shows our pane, from the
+// tmux we run in; nothing when we are not inside tmux or it cannot be asked.
+std::optional<std::string> TmuxClientFeatures(char** environment);
 
 // Inside tmux or GNU screen, which do not pass chafa's pixels on.
 bool InsideMultiplexer(char** environment);
@@ -73,6 +86,8 @@ class PictureView {
   const PictureFormat& Format() const { return format_; }
 
  private:
+  std::string Print(ChafaCanvasConfig* config, const std::vector<uint8_t>& rgb);
+
   PictureFormat format_;
   bool repeat_ = false;
   ChafaTermInfo* term_info_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,32 @@ TEST(PictureFormat, MultiplexersAreRecognised) {
   EXPECT_FALSE(hosts::InsideMultiplexer(none.get()));
 }
 
+TEST(DirectColour, AsTheEnvironmentAndTmuxReportIt) {
+  struct Case {
+    const char* what;
+    const char* colorterm;
+    bool inside_tmux;
+    std::optional<std::string> features;
+    bool direct;
+  };
+  const Case cases[] = {
+      {"COLORTERM=truecolor", "truecolor", false, std::nullopt, true},
+      {"COLORTERM=24bit", "24bit", false, std::nullopt, true},
+      {"another COLORTERM", "yes", false, std::nullopt, false},
+      {"no COLORTERM", nullptr, false, std::nullopt, false},
+      {"tmux's client has RGB", nullptr, true, "256,RGB,title\n", true},
+      {"RGB last", nullptr, true, "256,title,RGB\n", true},
+      {"tmux's client has 256 only, whatever COLORTERM says", "truecolor", true, "256,title\n", false},
+      {"no client", "truecolor", true, "\n", false},
+      {"a feature that only starts like it", nullptr, true, "RGBX\n", false},
+      {"a tmux that cannot say", "truecolor", true, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hosts::ReportsDirectColour(c.colorterm, c.inside_tmux, c.features), c.direct) << c.what;
+  }
+  EXPECT_EQ(hosts::TmuxClientFeatures(Environment{"TERM=xterm"}.get()), std::nullopt);
+}
+
 TEST(PictureFit, TheLargest4By3AreaCentred) {
   struct Case {
     int columns, rows;
@@ -184,6 +212,81 @@ TEST(PictureView, TwoHundredAndFortyColoursUseTheColourCube) {
   EXPECT_NE(out.find("5;196"), std::string::npos);  // red in the 6 x 6 x 6 cube
   EXPECT_NE(out.find("5;21"), std::string::npos);   // blue
   EXPECT_EQ(out.find("38;2;"), std::string::npos);
+}
+
+// The rows sent, each from one cursor positioning to the next.
+std::vector<std::string> SentRows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::size_t at = out.find("H");
+  while (at != std::string::npos) {
+    const std::size_t next = out.find("\x1b[", at);
+    std::size_t end = next;
+    while (end != std::string::npos) {  // the next positioning, not a colour
+      std::size_t k = end + 2;
+      while (k < out.size() && ((out[k] >= '0' && out[k] <= '9') || out[k] == ';')) ++k;
+      if (k < out.size() && out[k] == 'H') break;
+      end = out.find("\x1b[", end + 1);
+    }
+    rows.push_back(out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+    at = end == std::string::npos ? end : out.find('H', end);
+  }
+  return rows;
+}
+
+// The 256-colour codes (5;N of 38 or 48) in a row.
+std::set<std::string> ColourCodes(const std::string& row) {
+  std::set<std::string> codes;
+  for (std::size_t at = row.find("5;"); at != std::string::npos; at = row.find("5;", at + 1)) {
+    if (at < 3 || (row.compare(at - 3, 3, "38;") != 0 && row.compare(at - 3, 3, "48;") != 0)) continue;
+    std::size_t end = at + 2;
+    while (end < row.size() && row[end] >= '0' && row[end] <= '9') ++end;
+    codes.insert(row.substr(at + 2, end - at - 2));
+  }
+  return codes;
+}
+
+TEST(PictureView, InFewColoursTheSkyIsDitheredAndTheLandIsNot) {
+  // A sky of rows of one colour each, shading from dark blue to pale cyan
+  // over the top half; below it land of no two neighbours alike.
+  hosts::ScreenState s;
+  s.mode = 0x13;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      s.frame[static_cast<std::size_t>(y * 320 + x)] =
+          static_cast<uint8_t>(y < 100 ? 16 + y : 128 + ((x * 7 + y * 13) % 64));
+    }
+  }
+  for (int i = 0; i < 100; ++i) {
+    s.dac[static_cast<std::size_t>((16 + i) * 3 + 1)] = static_cast<uint8_t>(20 + i * 40 / 100);
+    s.dac[static_cast<std::size_t>((16 + i) * 3 + 2)] = static_cast<uint8_t>(30 + i * 33 / 100);
+  }
+  for (int i = 0; i < 64; ++i) {
+    s.dac[static_cast<std::size_t>((128 + i) * 3)] = static_cast<uint8_t>(i);
+    s.dac[static_cast<std::size_t>((128 + i) * 3 + 1)] = static_cast<uint8_t>(63 - i);
+  }
+  Environment env{"TERM=xterm-256color"};
+  hosts::PictureView indexed({PicturePixels::Symbols, PictureColors::Indexed240}, env.get());
+  const std::vector<std::string> rows = SentRows(indexed.Render(s, {80, 25, 0, 0}));
+  ASSERT_EQ(rows.size(), 25u);
+  // The 25 rows of cells stand for 8 frame rows each: rows 0..11 sky.
+  std::set<std::string> sky;
+  int mixed = 0;
+  for (std::size_t r = 0; r < 12; ++r) {
+    const std::set<std::string> codes = ColourCodes(rows[r]);
+    sky.insert(codes.begin(), codes.end());
+    mixed += codes.size() >= 2;
+  }
+  // Shades between the palette's own, mixed from its neighbours in a pattern:
+  // more than a few bands, and rows that are not one flat colour.
+  EXPECT_GE(sky.size(), 6u);
+  EXPECT_GE(mixed, 8);
+  // The land as it is, with no pattern laid over it: the same as when the
+  // sky is of another colour altogether.
+  hosts::ScreenState other = s;
+  for (int i = 0; i < 100; ++i) other.dac[static_cast<std::size_t>((16 + i) * 3)] = 63;
+  const std::vector<std::string> other_rows = SentRows(indexed.Render(other, {80, 25, 0, 0}));
+  ASSERT_EQ(other_rows.size(), 25u);
+  for (std::size_t r = 13; r < 25; ++r) EXPECT_EQ(rows[r], other_rows[r]) << r;
 }
 
 TEST(PictureView, KittyImagesReplaceTheLastAndAreTakenOffAgain) {
