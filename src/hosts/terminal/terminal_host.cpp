@@ -126,10 +126,10 @@ void TerminalHost::Present(const ScreenState& screen, bool changed) {
       text_->Invalidate();
       picture_shown_ = false;
     }
-    if (size_.columns < platform::TextColumns || size_.rows < platform::TextRows) {
+    if (size_.columns < platform::TextColumns || size_.rows < TextView::FewestRows) {
       text_->DrawSizeNotice(size_.columns, size_.rows);
     } else {
-      text_->Draw(screen);
+      text_->Draw(screen, size_.rows);
     }
   }
   redraw_ = false;

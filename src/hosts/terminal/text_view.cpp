@@ -33,6 +33,15 @@ void SetBackground(int pair) {
   wbkgrndset(stdscr, &background);
 }
 
+// A row of one cell repeated: blank, or the menu's background fill.
+bool OneCellRepeated(const ScreenState& s, int row) {
+  const std::size_t first = static_cast<std::size_t>(row * 160);
+  for (std::size_t at = first + 2; at < first + 160; at += 2) {
+    if (s.text[at] != s.text[first] || s.text[at + 1] != s.text[first + 1]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TextView::TextView(bool ascii) : ascii_(ascii) {
@@ -86,18 +95,33 @@ void TextView::ShowCursor(bool visible) {
   leaveok(stdscr, visible ? FALSE : TRUE);
 }
 
-void TextView::Draw(const ScreenState& s) {
+int TextView::RowLeftOut(const ScreenState& s, int rows) {
+  if (rows >= 25) return -1;
+  for (int row = 24; row >= 0; --row) {
+    if (OneCellRepeated(s, row)) return row;
+  }
+  return 0;
+}
+
+void TextView::Draw(const ScreenState& s, int rows) {
+  const int left_out = RowLeftOut(s, rows);
+  if (left_out != left_out_) valid_ = false;  // rows have moved
   if (!valid_) werase(stdscr);
   for (int i = 0; i < 2000; ++i) {
     const auto at = static_cast<std::size_t>(i * 2);
+    const int row = i / 80;
+    if (row == left_out) continue;
     if (valid_ && s.text[at] == drawn_[at] && s.text[at + 1] == drawn_[at + 1]) continue;
-    DrawCell(i % 80, i / 80, s.text[at], s.text[at + 1]);
+    DrawCell(i % 80, left_out >= 0 && row > left_out ? row - 1 : row, s.text[at], s.text[at + 1]);
   }
   drawn_ = s.text;
+  left_out_ = left_out;
   valid_ = true;
-  const bool visible = (s.cursor.shape & platform::CursorHiddenBit) == 0 && s.cursor.row < 25 && s.cursor.column < 80;
+  const int cursor_row = left_out >= 0 && s.cursor.row > left_out ? s.cursor.row - 1 : s.cursor.row;
+  const bool visible = (s.cursor.shape & platform::CursorHiddenBit) == 0 && s.cursor.row < 25 && s.cursor.column < 80 &&
+                       s.cursor.row != left_out;
   ShowCursor(visible);
-  if (visible) wmove(stdscr, s.cursor.row, s.cursor.column);
+  if (visible) wmove(stdscr, cursor_row, s.cursor.column);
   wrefresh(stdscr);
 }
 
@@ -105,7 +129,7 @@ void TextView::DrawSizeNotice(int columns, int rows) {
   ShowCursor(false);
   werase(stdscr);
   const std::string notice =
-      "Ombrith needs a terminal of 80 x 25; this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+      "Ombrith needs a terminal of 80 x 24; this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
   int pair = PairFor(0x07, depth_);
   wattr_set(stdscr, A_NORMAL, 0, &pair);
   mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);

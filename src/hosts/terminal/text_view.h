@@ -19,8 +19,18 @@ class TextView {
   // Needs the terminal open (ncurses started).
   explicit TextView(bool ascii);
 
-  // Draws the text screen; the terminal must be 80 x 25 or more.
-  void Draw(const ScreenState& screen);
+  // The fewest rows the screen can be drawn in: one short of its 25.
+  static constexpr int FewestRows = 24;
+
+  // Draws the text screen in a terminal of 80 columns or more and rows rows
+  // (FewestRows or more). In 24 rows one row of the screen is left out:
+  // the 25th while it holds only the background fill, as it does in nearly
+  // every screen; when it holds anything else, the lowest row above it that
+  // is one cell repeated (blank or the fill), those under it moving up a row;
+  // when every row holds something, the first.
+  void Draw(const ScreenState& screen, int rows);
+  // The screen row (0-based) left out in that many terminal rows, or -1.
+  static int RowLeftOut(const ScreenState& screen, int rows);
   // Says on the top line what size is needed; until then nothing else shows.
   void DrawSizeNotice(int columns, int rows);
   // Blanks the whole terminal in black, for the picture to go on.
@@ -36,6 +46,7 @@ class TextView {
   void ShowCursor(bool visible);
 
   bool ascii_;
+  int left_out_ = -1;  // as in the drawing on the terminal
   ColorDepth depth_ = ColorDepth::Mono;
   std::array<uint8_t, 4000> drawn_{};
   bool valid_ = false;

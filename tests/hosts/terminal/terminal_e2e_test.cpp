@@ -239,6 +239,61 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
   ExpectTerminalRestored();
 }
 
+// 80 x 24, most terminals' default and tmux's with its status line: the
+// screen less its 25th row, which holds only the background fill.
+TEST_F(TerminalInTmux, At80By24TheWholeWalkFromSplashToBye) {
+  Start(80, 24, "--mute --pace instant");
+  WaitForSplash();
+  {
+    const Grid g = Pane().Cells();
+    ASSERT_EQ(g.size(), 24u);
+    EXPECT_EQ(At(g, 0, 0).character, "░");
+    EXPECT_EQ(At(g, 23, 0).character, "░");
+    EXPECT_EQ(At(g, 23, 79).character, "░");
+  }
+  Pane().Keys({"Space"});
+  WaitForMenu();  // the menu bar on the top row, where it belongs
+  {
+    const Grid g = Pane().Cells();
+    EXPECT_EQ(At(g, 0, 0).background, "45");  // " Generate " highlighted
+    EXPECT_EQ(At(g, 23, 40).character, "░");
+  }
+  Pane().Keys({"g"});
+  WaitForMenu();
+  Pane().Keys({"d"});
+  ASSERT_TRUE(Pane().WaitForCells(
+      [](const Grid& g) {
+        std::set<std::string> colours;
+        for (const auto& row : g) {
+          for (const Cell& c : row) colours.insert(c.background);
+        }
+        return colours.size() > 20;
+      },
+      Timeout))
+      << Pane().Text();
+  Pane().Keys({"Space"});
+  WaitForMenu();
+  Pane().Keys({"v"});
+  WaitForText("View From Other Side");
+  Pane().Keys({"Escape"});
+  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "View From Other Side"); }, Timeout));
+  WaitForMenu();
+  // The exit screen: its credit on the top row, the whole notice in its box.
+  Pane().Keys({"q"});
+  WaitForText("Ombrith is free");
+  {
+    const std::vector<std::string> lines = Pane().Lines();
+    ASSERT_GE(lines.size(), 19u);
+    EXPECT_TRUE(Contains(lines[0], "Ombrith 1.0, made by the Ombrith authors")) << lines[0];
+    EXPECT_TRUE(Contains(lines[18], "╚")) << lines[18];
+  }
+  Pane().Keys({"Space"});
+  WaitForText("BYE");
+  WaitForShell();
+  EXPECT_EQ(Status(), 0);
+  ExpectTerminalRestored();
+}
+
 TEST_F(TerminalInTmux, ALargerTerminalShowsTheScreenTopLeftAndThePictureFitted) {
   Start(120, 40);
   WaitForSplash();
@@ -317,13 +372,13 @@ TEST_F(TerminalInTmux, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
 
 TEST_F(TerminalInTmux, ASmallTerminalShowsANoticeUntilItIsResized) {
   Start(70, 20);
-  WaitForText("Ombrith needs a terminal of 80 x 25; this one is 70 x 20.");
+  WaitForText("Ombrith needs a terminal of 80 x 24; this one is 70 x 20.");
   Pane().Resize(80, 25);
   WaitForSplash();
   Pane().Keys({"Space"});
   WaitForMenu();
   Pane().Resize(60, 30);
-  WaitForText("Ombrith needs a terminal of 80 x 25; this one is 60 x 30.");
+  WaitForText("Ombrith needs a terminal of 80 x 24; this one is 60 x 30.");
   Pane().Resize(100, 30);
   WaitForMenu();
   EXPECT_EQ(Trim(RowText(Pane().Cells(), 0, 80)), "");

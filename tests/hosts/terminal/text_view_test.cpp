@@ -60,7 +60,7 @@ class TextViewTest : public ::testing::Test {
     return bytes;
   }
   std::string Draw() {
-    view_->Draw(screen);
+    view_->Draw(screen, 25);
     return Sent();
   }
   void Fill(uint8_t character, uint8_t attribute) {
@@ -197,11 +197,42 @@ TEST_F(TextViewTest, AsciiLookAlikesForFontsWithoutTheSymbols) {
   EXPECT_EQ(sent.find('\xe2'), std::string::npos);  // no UTF-8 box drawing
 }
 
+TEST(TextViewRows, In24RowsTheRowLeftOutIsOneWithNothingButItsFill) {
+  // Rows 0..24, each given as: f the fill (one cell repeated), t text.
+  struct Case {
+    const char* what;
+    std::string rows;
+    int terminal_rows;
+    int left_out;
+  };
+  const std::string menu = "t" + std::string(24, 'f');
+  const Case cases[] = {
+      {"25 rows: all of it", menu, 25, -1},
+      {"more rows", menu, 40, -1},
+      {"the 25th only fill", menu, 24, 24},
+      {"a box down to the 24th", "t" + std::string(10, 'f') + std::string(13, 't') + "f", 24, 24},
+      {"something on the 25th: the lowest fill above", "tff" + std::string(21, 't') + "t", 24, 2},
+      {"something on every row", std::string(25, 't'), 24, 0},
+  };
+  for (const Case& c : cases) {
+    hosts::ScreenState s;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const auto at = static_cast<std::size_t>((row * 80 + column) * 2);
+        const bool text = c.rows[static_cast<std::size_t>(row)] == 't' && column == 5;
+        s.text[at] = text ? 'A' : 176;
+        s.text[at + 1] = 0x31;
+      }
+    }
+    EXPECT_EQ(hosts::TextView::RowLeftOut(s, c.terminal_rows), c.left_out) << c.what;
+  }
+}
+
 TEST_F(TextViewTest, ASmallTerminalIsToldWhatItNeeds) {
   Open("xterm-256color");
   view_->DrawSizeNotice(70, 20);
   const std::string sent = Sent();
-  EXPECT_TRUE(Has(sent, "Ombrith needs a terminal of 80 x 25; this one is 70 x 20.")) << testing::PrintToString(sent);
+  EXPECT_TRUE(Has(sent, "Ombrith needs a terminal of 80 x 24; this one is 70 x 20.")) << testing::PrintToString(sent);
 }
 
 }  // namespace
