@@ -131,7 +131,7 @@ WindowHost::Clock::time_point WindowHost::NextRefresh(const ScreenState& screen,
 }
 
 void WindowHost::Present(const ScreenState& screen, bool changed) {
-  Draw(screen, BlinkOn(Clock::now() - Origin()));
+  Draw(screen, BlinkOn(Now() - Origin()));
   log_.Event(!changed ? "blink" : screen.Graphics() ? "present graphics" : "present text");
 }
 
@@ -230,11 +230,11 @@ void WindowHost::ProgramEnded(int status) {
   if (status == 0) return;
   PresentNow(true);
   for (;;) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const bool blink_on = BlinkOn(now - Origin());
     if (Blinks(Shown()) && blink_on != drawn_blink_on_) Draw(Shown(), blink_on);
     const auto wait = std::min<Clock::duration>(NextRefresh(Shown(), now) - now, std::chrono::milliseconds(250));
-    WaitForEvents(wait);
+    BlockForEvents(wait);
     if (PendingStopSignal() != 0) return;
     SDL_Event e;
     bool redraw = false;

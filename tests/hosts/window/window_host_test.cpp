@@ -33,6 +33,7 @@
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "platform/timing.h"
+#include "support/manual_clock.h"
 #include "support/run_binary.h"
 #include "textui/text_screen.h"
 
@@ -484,12 +485,15 @@ TEST_F(WindowHostTest, AfterAFailedStartTheMessageStaysUntilAKey) {
 }
 
 TEST_F(WindowHostTest, BlinkingTextTurnsEvery16FramesWhileTheProgramWaits) {
+  // On a clock of the test's: the same turns however busy the machine is.
+  testing_support::ManualClock clock;
+  Host().UseClock(clock);
   platform::SetTextColor(14 + 16);  // blinking yellow
   platform::WriteText("Blink");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  const auto until = clock.Now() + std::chrono::milliseconds(600);
   const uint64_t before = Host().Presents();
   std::vector<bool> phases;
-  while (std::chrono::steady_clock::now() < until) {
+  while (clock.Now() < until) {
     Host().Poll(platform::PollKind::KeyTest);
     // The B's left stroke, drawn or not.
     const bool shown = Host().Drawn().pixels.size() == 720u * 400u && Host().Drawn().pixels[5 * 720 + 1] == 0xFFFF55u;
@@ -498,6 +502,7 @@ TEST_F(WindowHostTest, BlinkingTextTurnsEvery16FramesWhileTheProgramWaits) {
   // The first frame, then a turn at least every 229 ms: on, off, on or off, on, off.
   EXPECT_GE(Host().Presents(), before + 3);
   EXPECT_GE(phases.size(), 3u);
+  Host().UseClock(hosts::SystemClock());
 }
 
 TEST_F(WindowHostTest, WhileTheMessageWaitsTheCursorBlinks) {
@@ -505,18 +510,25 @@ TEST_F(WindowHostTest, WhileTheMessageWaitsTheCursorBlinks) {
   platform::WriteLine("Not enough memory for OMBRITH.");  // the cursor stands visible below
   ASSERT_TRUE(platform::CursorVisible());
   Focus();
-  // A key after 0.6 s, by which time the cursor has turned at least twice.
-  std::thread user([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // A key after 0.6 s, by which time the cursor has turned at least twice:
+  // on a clock of the test's, so however busy the machine is.
+  testing_support::ManualClock clock;
+  Host().UseClock(clock);
+  const auto key_at = clock.Now() + std::chrono::milliseconds(600);
+  bool pressed = false;
+  clock.onAdvance = [&](testing_support::ManualClock::Clock::time_point now) {
+    if (pressed || now < key_at) return;
+    pressed = true;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_SPACE;
     SDL_PushEvent(&e);
-  });
+  };
   const uint64_t before = Host().Presents();
   Host().ProgramEnded(1);
-  user.join();
+  EXPECT_TRUE(pressed);
   EXPECT_GE(Host().Presents(), before + 3);
+  Host().UseClock(hosts::SystemClock());
 }
 
 TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
