@@ -117,6 +117,8 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
 TEST(OutputTargets, NoPictureOntoATerminal) {
   const std::vector<std::vector<std::string>> cases = {
       {"render", "--out", "-"},
+      {"render", "--out", "/dev/stdout"},
+      {"render", "--out", "/dev/fd/1"},
       {"render", "--out", "-", "--heightmap", "h.csv"},
       {"--ui", "headless", "--frame-out", "-"},
   };

@@ -154,6 +154,12 @@ std::string FileExtension(const std::string& path) {
   return extension;
 }
 
-bool IsTerminalOutput(const std::string& path) { return path == "-" && ::isatty(STDOUT_FILENO) == 1; }
+bool IsTerminalOutput(const std::string& path) {
+  if (::isatty(STDOUT_FILENO) != 1) return false;
+  if (path == "-") return true;
+  // /dev/stdout and the like are standard output under another name.
+  Target target;
+  return Resolve(path, target) && target.descriptor == STDOUT_FILENO;
+}
 
 }  // namespace hosts

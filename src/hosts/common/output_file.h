@@ -17,8 +17,9 @@ bool WriteOutputFile(const std::string& path, std::string_view contents, std::st
 // The extension of the file's name in lower case with its dot, or "" when it has none.
 std::string FileExtension(const std::string& path);
 
-// Whether path means standard output and that is a terminal, where binary
-// data such as a picture would only garble the screen.
+// Whether path means standard output ("-", or a name for it such as
+// /dev/stdout) and that is a terminal, where binary data such as a picture
+// would only garble the screen.
 bool IsTerminalOutput(const std::string& path);
 
 }  // namespace hosts
