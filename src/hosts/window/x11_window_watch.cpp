@@ -90,26 +90,6 @@ bool X11WindowWatch::Gone() const { return display_ != nullptr && gone; }
 #else
 
 X11WindowWatch::~X11WindowWatch() = default;
-void X11WindowWatch::MatchFullscreen(SDL_Window* window) {
-  if (display_ == nullptr || gone) return;
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) return;
-  Display* display = static_cast<Display*>(display_);
-  XWindowAttributes real{};
-  if (XGetWindowAttributes(display, watched, &real) == 0) return;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  SDL_Rect bounds{};
-  if ((real.width == width && real.height == height) ||
-      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) {
-    return;
-  }
-  // No window manager took the window full screen, though SDL takes it to
-  // be: it is made so here, as one would have.
-  XMoveResizeWindow(display, watched, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
-                    static_cast<unsigned>(bounds.h));
-  XSync(display, False);
-}
-
 void X11WindowWatch::InstallErrorHandler() {}
 void X11WindowWatch::MatchFullscreen(SDL_Window*) {}
 void X11WindowWatch::Watch(SDL_Window*) {}
