@@ -52,6 +52,16 @@ std::string RowText(const Grid& g, std::size_t row, std::size_t from = 0, std::s
   return out;
 }
 
+// The landscape is on the pane: the text screen never has more than a few
+// backgrounds, the picture's cells have many.
+bool ShowsThePicture(const Grid& g) {
+  std::set<std::string> colours;
+  for (const auto& row : g) {
+    for (const Cell& cell : row) colours.insert(cell.background);
+  }
+  return colours.size() > 20;
+}
+
 // The program in a pane, between a shell's lines: a line before it, its
 // exit status after it, and the terminal's settings (stty) on either side.
 class TerminalInTmux : public ::testing::Test {
@@ -166,13 +176,7 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
   Pane().Keys({"g"});
   Pane().Keys({"d"});
   ASSERT_TRUE(Pane().WaitForCells(
-      [](const Grid& g) {
-        std::set<std::string> colours;
-        for (const auto& row : g) {
-          for (const Cell& c : row) colours.insert(c.background);
-        }
-        return colours.size() > 20;
-      },
+      ShowsThePicture,
       Timeout))
       << Pane().Text();
   {
@@ -262,13 +266,7 @@ TEST_F(TerminalInTmux, At80By24TheWholeWalkFromSplashToBye) {
   WaitForMenu();
   Pane().Keys({"d"});
   ASSERT_TRUE(Pane().WaitForCells(
-      [](const Grid& g) {
-        std::set<std::string> colours;
-        for (const auto& row : g) {
-          for (const Cell& c : row) colours.insert(c.background);
-        }
-        return colours.size() > 20;
-      },
+      ShowsThePicture,
       Timeout))
       << Pane().Text();
   Pane().Keys({"Space"});
@@ -610,13 +608,7 @@ TEST(TerminalColours, InsideTmuxThePictureTakesTheColoursOfTheClientTerminal) {
     inner.Keys({"d"});
     ASSERT_TRUE(inner.WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout)) << inner.Text();
     ASSERT_TRUE(inner.WaitForCells(
-        [](const Grid& g) {
-          std::set<std::string> colours;
-          for (const auto& row : g) {
-            for (const Cell& cell : row) colours.insert(cell.background);
-          }
-          return colours.size() > 20;
-        },
+        ShowsThePicture,
         Timeout));
     const std::string screen = inner.Escaped();
     const bool direct = Contains(screen, "38;2;") || Contains(screen, "48;2;");
