@@ -2,32 +2,15 @@
 // lists, Quit to BYE and the ended state, each picture held pixel for pixel
 // against what the native build draws.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support.js');
 
-let server, browser, url;
-before(async () => {
-  server = await s.startServer();
-  browser = await s.launch();
-  url = 'http://127.0.0.1:' + server.address().port + '/';
-});
-after(async () => {
-  await s.close(browser);
-  server.close();
-});
-
-// The canvas equals the native screen after these keys, in either blink phase.
-async function assertScreen(page, keys, what) {
-  await s.settle(page);
-  const shown = await s.canvasPixels(page);
-  const [on, off] = s.nativeScreen(keys);
-  assert.ok(s.samePicture(shown, on) || s.samePicture(shown, off),
-            what + ': ' + s.differing(shown, on) + ' (blink on), ' + s.differing(shown, off) + ' (blink off)');
-}
+const site = s.servedSite();
+const { assertScreen } = s;
 
 test('the page runs the program from the splash to BYE, as the window draws it', async () => {
-  const { page, problems } = await s.open(browser, url);
+  const { page, problems } = await s.open(site.browser, site.url);
   await s.nextFrame(page, 0);
   await assertScreen(page, '', 'the splash');
   // At 1024 x 800 the area is 1024 x 768 or less: text mode doubled each way.
@@ -76,19 +59,19 @@ test('the page runs the program from the splash to BYE, as the window draws it',
 test('the site is four files that ask for nothing outside their folder', async () => {
   const fs = require('fs');
   assert.deepEqual(fs.readdirSync(s.site).sort(), ['index.html', 'ombrith.js', 'ombrith.wasm', 'speaker-worklet.js']);
-  server.requested.length = 0;
-  const { page, problems, requests } = await s.open(browser, url);
+  site.server.requested.length = 0;
+  const { page, problems, requests } = await s.open(site.browser, site.url);
   await s.nextFrame(page, 0);
   await page.keyboard.press('Space');  // the sound starts: the worklet is fetched
   await page.waitForFunction(() => window.ombrith.speaker, { timeout: 10000 });
-  for (const r of requests) assert.ok(r.startsWith(url) || r.startsWith('data:'), 'a request outside the site: ' + r);
-  assert.deepEqual([...new Set(server.requested)].sort(), ['/index.html', '/ombrith.js', '/ombrith.wasm', '/speaker-worklet.js']);
+  for (const r of requests) assert.ok(r.startsWith(site.url) || r.startsWith('data:'), 'a request outside the site: ' + r);
+  assert.deepEqual([...new Set(site.server.requested)].sort(), ['/index.html', '/ombrith.js', '/ombrith.wasm', '/speaker-worklet.js']);
   assert.deepEqual(problems, []);
   await page.close();
 });
 
 test('the browser keeps its own shortcuts; the program gets the rest', async () => {
-  const { page, problems } = await s.open(browser, url);
+  const { page, problems } = await s.open(site.browser, site.url);
   await s.nextFrame(page, 0);
   const prevented = await page.evaluate(() => {
     const result = {};
@@ -105,7 +88,7 @@ test('the browser keeps its own shortcuts; the program gets the rest', async () 
 });
 
 test('Save picture gives the screen as a 1600 x 1200 PNG, as PrtSc does in the window', async () => {
-  const { page, problems } = await s.open(browser, url);
+  const { page, problems } = await s.open(site.browser, site.url);
   await s.nextFrame(page, 0);
   await page.keyboard.press('Space');
   await s.settle(page);
@@ -136,7 +119,7 @@ test('Save picture gives the screen as a 1600 x 1200 PNG, as PrtSc does in the w
 });
 
 test('the mouse moves the driver relatively, 640 units across the picture, and its buttons click', async () => {
-  const { page, problems } = await s.open(browser, url);
+  const { page, problems } = await s.open(site.browser, site.url);
   await s.nextFrame(page, 0);
   await page.keyboard.press('Space');
   await s.settle(page);

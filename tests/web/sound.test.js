@@ -2,23 +2,14 @@
 // device, recorded there, holds the Generate chirp and the exit beep; muted,
 // it is silent, and the choice is remembered.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support.js');
 
-let server, browser, url;
-before(async () => {
-  server = await s.startServer();
-  browser = await s.launch();
-  url = 'http://127.0.0.1:' + server.address().port + '/';
-});
-after(async () => {
-  await s.close(browser);
-  server.close();
-});
+const site = s.servedSite();
 
 async function atTheMenu() {
-  const opened = await s.open(browser, url);
+  const opened = await s.open(site.browser, site.url);
   await s.nextFrame(opened.page, 0);
   await opened.page.keyboard.press('Space');  // the gesture that lets the sound start
   await s.settle(opened.page);

@@ -225,3 +225,33 @@ function peak({ samples }) {
 module.exports.tapSound = tapSound;
 module.exports.soundBursts = soundBursts;
 module.exports.peak = peak;
+
+// The site served and a browser for one test file: both start before its
+// first test and end after its last. The fields are filled in by then.
+function servedSite() {
+  const { before, after } = require('node:test');
+  const served = { server: null, browser: null, url: null };
+  before(async () => {
+    served.server = await startServer();
+    served.browser = await launch();
+    served.url = 'http://127.0.0.1:' + served.server.address().port + '/';
+  });
+  after(async () => {
+    await close(served.browser);
+    served.server.close();
+  });
+  return served;
+}
+
+// The canvas equals the native screen after these keys, in either blink phase.
+async function assertScreen(page, keys, what) {
+  const assert = require('node:assert/strict');
+  await settle(page);
+  const shown = await canvasPixels(page);
+  const [on, off] = nativeScreen(keys);
+  assert.ok(samePicture(shown, on) || samePicture(shown, off),
+            what + ': ' + differing(shown, on) + ' (blink on), ' + differing(shown, off) + ' (blink off)');
+}
+
+module.exports.servedSite = servedSite;
+module.exports.assertScreen = assertScreen;

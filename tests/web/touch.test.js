@@ -1,30 +1,15 @@
 // On a touch screen the row of PC keys drives the menu and a tap is a left
 // click; ?seed= in the address starts with that seed, as render --seed does.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support.js');
 
-let server, browser, url;
-before(async () => {
-  server = await s.startServer();
-  browser = await s.launch();
-  url = 'http://127.0.0.1:' + server.address().port + '/';
-});
-after(async () => {
-  await s.close(browser);
-  server.close();
-});
-
-async function assertScreen(page, keys, what) {
-  await s.settle(page);
-  const shown = await s.canvasPixels(page);
-  const [on, off] = s.nativeScreen(keys);
-  assert.ok(s.samePicture(shown, on) || s.samePicture(shown, off), what + ': ' + s.differing(shown, on));
-}
+const site = s.servedSite();
+const { assertScreen } = s;
 
 test('the touch keys drive the menu and a tap clicks', async () => {
-  const { page, problems } = await s.open(browser, url, { touch: true });
+  const { page, problems } = await s.open(site.browser, site.url, { touch: true });
   await s.nextFrame(page, 0);
   assert.ok(await page.$eval('#touch', (e) => getComputedStyle(e).display !== 'none'), 'the keys are shown');
   await page.tap('#touch [data-key=" "]');
@@ -47,7 +32,7 @@ test('the touch keys drive the menu and a tap clicks', async () => {
 });
 
 test('the keys stay hidden where there is no touch screen', async () => {
-  const { page } = await s.open(browser, url);
+  const { page } = await s.open(site.browser, site.url);
   assert.equal(await page.$eval('#touch', (e) => getComputedStyle(e).display), 'none');
   await page.close();
 });
@@ -55,7 +40,7 @@ test('the keys stay hidden where there is no touch screen', async () => {
 test('?seed= starts with that seed; a bad one is ignored with a line in the console', async () => {
   for (const [query, seed, warned] of [['?seed=0x1234', '0x1234', false], ['?seed=4660', '0x1234', false],
                                        ['?seed=banana', '0', true], ['?seed=0x100000000', '0', true], ['', '0', false]]) {
-    const { page, problems, messages } = await s.open(browser, url + query);
+    const { page, problems, messages } = await s.open(site.browser, site.url + query);
     await s.nextFrame(page, 0);
     await page.keyboard.press('Space');
     await page.keyboard.press('g');

@@ -175,9 +175,7 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
   // Generate, then Display: the picture in place of the text screen.
   Pane().Keys({"g"});
   Pane().Keys({"d"});
-  ASSERT_TRUE(Pane().WaitForCells(
-      ShowsThePicture,
-      Timeout))
+  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout))
       << Pane().Text();
   {
     const std::string text = Pane().Text();
@@ -265,9 +263,7 @@ TEST_F(TerminalInTmux, At80By24TheWholeWalkFromSplashToBye) {
   Pane().Keys({"g"});
   WaitForMenu();
   Pane().Keys({"d"});
-  ASSERT_TRUE(Pane().WaitForCells(
-      ShowsThePicture,
-      Timeout))
+  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout))
       << Pane().Text();
   Pane().Keys({"Space"});
   WaitForMenu();
@@ -607,9 +603,7 @@ TEST(TerminalColours, InsideTmuxThePictureTakesTheColoursOfTheClientTerminal) {
     inner.Keys({"g"});
     inner.Keys({"d"});
     ASSERT_TRUE(inner.WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout)) << inner.Text();
-    ASSERT_TRUE(inner.WaitForCells(
-        ShowsThePicture,
-        Timeout));
+    ASSERT_TRUE(inner.WaitForCells(ShowsThePicture, Timeout));
     const std::string screen = inner.Escaped();
     const bool direct = Contains(screen, "38;2;") || Contains(screen, "48;2;");
     EXPECT_EQ(direct, c.rgb);
