@@ -43,20 +43,38 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   const uint32_t height = (aspect ? frame_height * 6 / 5 : frame_height) * scale;
 
   // Each row after its filter byte, 0: no filter, as is best for a palette.
+  // Every byte is written here, so the buffer starts uncleared.
   const std::size_t row_bytes = std::size_t{width} + 1;
-  std::string rows(row_bytes * height, '\0');
+  const std::size_t rows_size = row_bytes * height;
+  const std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rows_size);
   for (uint32_t r = 0; r < height; ++r) {
     const uint32_t source = aspect ? r * 5 / (6 * scale) : r / scale;
     const uint8_t* in = frame + static_cast<std::size_t>(source) * frame_width;
-    char* row = rows.data() + r * row_bytes + 1;
+    uint8_t* row = rows.get() + r * row_bytes;
+    row[0] = 0;
     if (scale == 1) {
-      std::copy(in, in + width, row);
+      std::copy(in, in + width, row + 1);
     } else {
-      for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<char>(in[x / scale]);
+      for (uint32_t x = 0; x < width; ++x) row[1 + x] = in[x / scale];
     }
   }
 
-  std::string out = "\x89PNG\r\n\x1a\n";
+  // Its tables are larger than the picture: a batch's worker makes them once.
+  thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(CompressionLevel));
+  if (!compressor) return {};
+  // Only as much of the output room is touched as the compressor fills.
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows_size);
+  const std::unique_ptr<char[]> compressed = std::make_unique_for_overwrite<char[]>(bound);
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.get(), rows_size, compressed.get(), bound);
+  if (size == 0) return {};
+
+  // Each chunk is its data and 12 bytes of length, type and CRC.
+  std::size_t png_size = 8 + (12 + 13) + (12 + 768) + (12 + size) + 12;
+  for (const auto& [key, value] : text) png_size += 12 + key.size() + 1 + value.size();
+  std::string out;
+  out.reserve(png_size);
+  out = "\x89PNG\r\n\x1a\n";
   std::string header;
   Append32(header, width);
   Append32(header, height);
@@ -69,14 +87,7 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
     AppendChunk(out, "tEXt", chunk.data(), chunk.size());
   }
 
-  // Its tables are larger than the picture: a batch's worker makes them once.
-  thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-      libdeflate_alloc_compressor(CompressionLevel));
-  if (!compressor) return {};
-  std::string compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
-  const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
-  if (size == 0) return {};
-  AppendChunk(out, "IDAT", compressed.data(), size);
+  AppendChunk(out, "IDAT", compressed.get(), size);
   AppendChunk(out, "IEND", nullptr, 0);
   return out;
 }
