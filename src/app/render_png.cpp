@@ -11,10 +11,17 @@
 namespace app {
 namespace {
 
-// The lowest level of libdeflate whose picture (text chunks and all) is no
-// larger than libpng's at zlib's default level 6: about 3 % smaller, in half
-// zlib's time (make bench measures both).
-constexpr int CompressionLevel = 6;
+// The lowest level of libdeflate at which each of twenty landscapes we tried
+// (text chunks and all) came out smaller than libpng makes it at zlib's
+// default level 6; in a third of zlib's time (make bench measures both).
+constexpr int CompressionLevel = 5;
+
+// The highest palette index a frame uses: its palette chunk need go no further.
+uint8_t HighestIndex(const uint8_t* frame) {
+  uint8_t highest = 0;
+  for (std::size_t i = 0; i < platform::FrameBytes; ++i) highest = std::max(highest, frame[i]);
+  return highest;
+}
 
 void Append32(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -70,7 +77,7 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   if (size == 0) return {};
 
   // Each chunk is its data and 12 bytes of length, type and CRC.
-  std::size_t png_size = 8 + (12 + 13) + (12 + 768) + (12 + size) + 12;
+  std::size_t png_size = 8 + (12 + 13) + (12 + 3 * 256) + (12 + size) + 12;
   for (const auto& [key, value] : text) png_size += 12 + key.size() + 1 + value.size();
   std::string out;
   out.reserve(png_size);
@@ -80,7 +87,9 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   Append32(header, height);
   header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette indices, deflate, no filter method, no interlace
   AppendChunk(out, "IHDR", header.data(), header.size());
-  const std::vector<uint8_t> palette = hosts::ExpandPalette(six_bit_palette);
+  // PNG lets the palette end at the last colour used; the entries above it,
+  // over a third of the chunk for a landscape, are left out.
+  const std::vector<uint8_t> palette = hosts::ExpandPalette(six_bit_palette, std::size_t{HighestIndex(frame)} + 1);
   AppendChunk(out, "PLTE", palette.data(), palette.size());
   for (const auto& [key, value] : text) {
     const std::string chunk = key + '\0' + value;

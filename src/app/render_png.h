@@ -9,7 +9,8 @@
 namespace app {
 
 // A mode-13h frame (64,000 palette indices) as an indexed PNG whose palette
-// is the 256 six-bit colours given. Each pixel becomes scale x scale pixels;
+// is the six-bit colours given (of 256), up to the highest index the frame
+// uses. Each pixel becomes scale x scale pixels;
 // with aspect, rows are stretched by 6/5 for the 4:3 shape of a monitor.
 std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
                            std::vector<std::pair<std::string, std::string>> text);

@@ -221,7 +221,9 @@ TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
     EXPECT_EQ(image.kind, hosts::PngKind::Indexed8);
     EXPECT_EQ(image.width, 320u);
     EXPECT_EQ(image.height, 200u);
-    EXPECT_EQ(image.palette, plte);
+    // The program's palette, as far as the highest index the picture uses.
+    const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
+    EXPECT_EQ(image.palette, std::vector<uint8_t>(plte.begin(), plte.begin() + 3 * (highest + 1)));
     EXPECT_TRUE(image.pixels == Make(c.seed, c.roughness, c.generations, c.views, c.edges).frame);
     EXPECT_EQ(Text(image, "Software"), "Ombrith");
     EXPECT_EQ(Text(image, "Ombrith-Settings"), c.settings);
