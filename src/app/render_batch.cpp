@@ -212,8 +212,11 @@ int RunBatch(const RenderOptions& options) {
   };
   while (open_pipes() > 0) {
     std::vector<pollfd> polls;
-    for (const Worker& w : workers) {
-      if (w.pipe >= 0) polls.push_back({w.pipe, POLLIN, 0});
+    std::vector<Worker*> polled;
+    for (Worker& w : workers) {
+      if (w.pipe < 0) continue;
+      polls.push_back({w.pipe, POLLIN, 0});
+      polled.push_back(&w);
     }
     ::poll(polls.data(), polls.size(), 100);
     if (StopRequested.load() && !forwarded) {
@@ -224,9 +227,12 @@ int RunBatch(const RenderOptions& options) {
       }
       forwarded = true;
     }
+    // Only the pipes that have something (or have closed): a read of any
+    // other would wait for that worker while the rest queue up behind it.
     std::vector<Finished> reports;
-    for (Worker& w : workers) {
-      if (w.pipe < 0) continue;
+    for (std::size_t p = 0; p < polls.size(); ++p) {
+      if ((polls[p].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      Worker& w = *polled[p];
       char bytes[4096];
       const ssize_t n = ::read(w.pipe, bytes, sizeof bytes);
       if (n > 0) {

@@ -3,7 +3,12 @@
 // what a render of that generation alone writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +22,8 @@
 #include "hosts/common/png_file.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "support/run_binary.h"
+
+extern char** environ;
 
 namespace {
 
@@ -247,6 +254,41 @@ TEST_F(RenderRunTest, BatchThatCannotWriteSaysSoOnce) {
     EXPECT_EQ(r.err.rfind("ombrith render: cannot write " + dir.File("gone/l-"), 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");  // no landscape was finished
   }
+}
+
+// A worker held up (here, opening a FIFO nobody reads yet) holds up none of
+// the others: the batch keeps taking their reports, more than a pipe holds,
+// and they finish everything else meanwhile.
+TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
+  constexpr int Count = 400;  // about four pipes' worth of statistics lines
+  const std::string held = dir.File("h-1.json");
+  ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+  const std::string binary = testing_support::OmbrithBinary(), out = dir.File("stats.jsonl");
+  const std::string names = dir.File("h-{n}.json"), count = std::to_string(Count);
+  std::vector<const char*> argv = {binary.c_str(), "render", "--count", count.c_str(), "--jobs", "2", "--stats",
+                                   "--heightmap", names.c_str(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &files, nullptr, const_cast<char* const*>(argv.data()), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+
+  const std::string last = dir.File("h-" + count + ".json");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(last) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(std::filesystem::exists(last)) << "the other worker stopped";
+  // Now the held-up worker may go on, and the batch ends as usual.
+  const std::string first = ReadFile(held);
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string lines = ReadFile(out);
+  EXPECT_EQ(Lines(lines), Count);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(lines.substr(0, first.size()), first);  // the first generation's line, still first
 }
 
 // As a user meets it in a terminal: a progress bar on standard error while
