@@ -29,55 +29,76 @@ struct Run {
 };
 
 // One point: the progress step, then one random draw, then the neighbours'
-// average (truncated toward zero) plus the rounded displacement. The
-// displacement, (r - 0.5) * step * Roughness, is narrowed to single
-// precision before it is rounded; scale is step * Roughness, a product that
-// gives the same displacement, since step is a power of two.
-template <int Neighbours>
-inline void EvaluatePoint(Run& run, int16_t& point, double scale, int16_t sum) {
+// average (truncated toward zero, by the caller) plus the rounded
+// displacement. The displacement, (r - 0.5) * step * Roughness, is narrowed
+// to single precision before it is rounded; unit is FromMiddleUnit(step *
+// Roughness), a product that gives the same displacement, since step is a
+// power of two.
+inline void EvaluatePoint(Run& run, int16_t& point, double unit, int16_t average) {
   if (--run.untilMark == 0) {
     run.untilMark = PointsPerMark;
     ++run.marks;
     run.Publish(run.marks * PointsPerMark);
     platform::WriteChar(ProgressMark);
   }
-  const double r = StepRandom(run.seed);
-  const auto displacement = static_cast<float>((r - 0.5) * scale);
-  const auto average = static_cast<int16_t>(sum / Neighbours);
+  const auto displacement = static_cast<float>(StepRandomFromMiddle(run.seed) * unit);
   point = static_cast<int16_t>(average + RoundHalfEven(displacement));
 }
 
 // The loops advance by step and go on while the index is at most 128, the
 // order of the program's 8-bit loops. Their indices never pass 192, so the
 // wider ones the loops count with here take the same values.
-inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
   for (std::size_t z = 0; z <= MapLast; z += step) {
     for (std::size_t x = half; x <= MapLast; x += step) {
       const auto sum = static_cast<int16_t>(map[x - half][z] + map[x + half][z]);
-      EvaluatePoint<2>(run, map[x][z], scale, sum);
+      EvaluatePoint(run, map[x][z], unit, static_cast<int16_t>(sum / 2));
     }
   }
 }
 
-inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
   for (std::size_t x = 0; x <= MapLast; x += step) {
     auto& column = map[x];
     for (std::size_t z = half; z <= MapLast; z += step) {
       const auto sum = static_cast<int16_t>(column[z - half] + column[z + half]);
-      EvaluatePoint<2>(run, column[z], scale, sum);
+      EvaluatePoint(run, column[z], unit, static_cast<int16_t>(sum / 2));
     }
   }
 }
 
-inline void RefineCentres(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double scale) {
+inline void RefineCentres(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
   for (std::size_t x = half; x <= MapLast; x += step) {
     const auto& left = map[x - half];
     const auto& right = map[x + half];
     auto& column = map[x];
     for (std::size_t z = half; z <= MapLast; z += step) {
       const auto sum = static_cast<int16_t>(left[z - half] + left[z + half] + right[z - half] + right[z + half]);
-      EvaluatePoint<4>(run, column[z], scale, sum);
+      EvaluatePoint(run, column[z], unit, static_cast<int16_t>(sum / 4));
     }
+  }
+}
+
+// The finest level (step 1, half 0) in the same three passes and the same
+// order, three quarters of all points. A point's neighbours are the point
+// itself, so its "average" is its height times 2 or 4, wrapped into 16 bits,
+// divided back: an exact division, so an arithmetic shift. Without the
+// general loops' neighbour sums, divisions and index arithmetic, the integer
+// unit is left to the seed's chain, which sets the pace.
+template <int Shift>
+inline int16_t Itself(int16_t h) {
+  return static_cast<int16_t>(static_cast<int16_t>(h << Shift) >> Shift);
+}
+
+inline void RefineFinest(Run& run, HeightGrid& map, double unit) {
+  for (std::size_t z = 0; z <= MapLast; ++z) {
+    for (std::size_t x = 0; x <= MapLast; ++x) EvaluatePoint(run, map[x][z], unit, Itself<1>(map[x][z]));
+  }
+  for (auto& column : map) {
+    for (int16_t& h : column) EvaluatePoint(run, h, unit, Itself<1>(h));
+  }
+  for (auto& column : map) {
+    for (int16_t& h : column) EvaluatePoint(run, h, unit, Itself<2>(h));
   }
 }
 
@@ -88,16 +109,17 @@ void GenerateTerrain() {
   run.Publish(0);
   HeightGrid& map = Terrain.HeightMap;
   const double roughness = Terrain.Roughness;  // it does not change while a run goes on
-  for (int level = 7; level >= 1; --level) {
+  for (int level = 7; level >= 2; --level) {
     const int step = 1 << (level - 1);
     const int half = step / 2;
-    const double scale = step * roughness;
+    const double unit = FromMiddleUnit(step * roughness);
     const auto wide_step = static_cast<std::size_t>(step);
     const auto wide_half = static_cast<std::size_t>(half);
-    RefineAlongX(run, map, wide_step, wide_half, scale);
-    RefineAlongZ(run, map, wide_step, wide_half, scale);
-    RefineCentres(run, map, wide_step, wide_half, scale);
+    RefineAlongX(run, map, wide_step, wide_half, unit);
+    RefineAlongZ(run, map, wide_step, wide_half, unit);
+    RefineCentres(run, map, wide_step, wide_half, unit);
   }
+  RefineFinest(run, map, FromMiddleUnit(roughness));
   run.Publish(PointsPerRun);
 }
 

@@ -7,9 +7,9 @@
 
 namespace terrain {
 
-void ClearHeightMap() {
-  for (auto& column : Terrain.HeightMap) column.fill(0);
-}
+// One block of zeros: column by column, each fill is a string store of its
+// own, whose start-up costs more than its 258 bytes.
+void ClearHeightMap() { Terrain.HeightMap = {}; }
 
 void ClampHeights() {
   // Every height is written, clamped or not, so the loop runs without a branch.

@@ -19,6 +19,25 @@ inline double StepRandom(uint32_t& seed) {
   return std::fabs(static_cast<double>(s)) * (1.0 / 2147483648.0);
 }
 
+// The same step, its real r given as (r - 0.5) * 2^31, that is |s| - 2^30:
+// an integer from -2^30 to 2^30, exact in a double. Times x * 2^-31 it gives
+// (r - 0.5) * x to the bit, for x any float times a power of two: both are
+// the one real product rounded once, since r - 0.5 is exact (a multiple of
+// 2^-31 below 1) and so is x * 2^-31 (the exponent moved, far from a
+// double's limits). A draw then costs one multiplication fewer.
+//
+// |s| is taken in floating point, where the sign bit is one mask: in the
+// integer unit it would take four operations beside the seed's own chain
+// and slow the chain down.
+inline double StepRandomFromMiddle(uint32_t& seed) {
+  seed = seed * RandomMultiplier + RandomIncrement;
+  const auto s = static_cast<int32_t>(seed);
+  return std::fabs(static_cast<double>(s)) - 1073741824.0;
+}
+
+// The factor that turns StepRandomFromMiddle into (r - 0.5) * x.
+inline double FromMiddleUnit(double x) { return x * (1.0 / 2147483648.0); }
+
 // One step of Terrain.RandomSeed (terrain/state.h).
 double NextRandom();
 

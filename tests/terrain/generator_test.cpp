@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/memory.h"
 #include "support/machine_fixture.h"
 #include "terrain/height_map.h"
@@ -161,6 +164,74 @@ TEST_F(GeneratorTest, WritesAMarkEveryHundredthPoint) {
   EXPECT_EQ(marks, 665);
   EXPECT_EQ(platform::CursorColumn(), 665 % 80 + 1);
   EXPECT_EQ(platform::CursorRow(), 665 / 80 + 1);
+}
+
+// Each mark finds the seed and the count brought up to date: the count a
+// multiple of 100, the seed stepped once for each point before the marking
+// one. A host of its own looks at every character the console writes.
+class MarkWatch : public hosts::HeadlessHost {
+ public:
+  struct Seen {
+    uint32_t seed;
+    int32_t count;
+  };
+  void CharacterWritten(uint8_t character, uint8_t replaced) override {
+    HeadlessHost::CharacterWritten(character, replaced);
+    if (character == terrain::ProgressMark) seen.push_back({Terrain.RandomSeed, Terrain.ProgressCount});
+  }
+  std::vector<Seen> seen;
+};
+
+TEST_F(GeneratorTest, EveryMarkSeesTheSeedAndCountOfItsMoment) {
+  MarkWatch watch;
+  platform::AttachHost(&watch);
+  const uint32_t start = 0xDEADBEEFu;
+  Generate(start, 1.0f);
+  platform::AttachHost(&host);
+  ASSERT_EQ(watch.seen.size(), 665u);
+  for (std::size_t i = 0; i < watch.seen.size(); ++i) {
+    const auto count = static_cast<int32_t>(100 * (i + 1));
+    ASSERT_EQ(watch.seen[i].count, count) << "mark " << i + 1;
+    ASSERT_EQ(watch.seen[i].seed, terrain::JumpRandom(start, static_cast<uint64_t>(count - 1))) << "mark " << i + 1;
+  }
+  EXPECT_EQ(Terrain.RandomSeed, terrain::JumpRandom(start, 66'555));
+}
+
+// Roughness is any float the state can hold, not only the menu's three: the
+// landscapes of some others, from two seeds, pinned by a digest of every
+// height (FNV-1a over the 16-bit values, before the clamp). Large ones wrap
+// the neighbours' sums in 16 bits.
+TEST_F(GeneratorTest, AnyRoughnessKeepsItsLandscape) {
+  auto digest = [] {
+    uint64_t h = 14695981039346656037u;
+    for (const auto& column : Terrain.HeightMap) {
+      for (const int16_t v : column) {
+        for (const int shift : {0, 8}) {
+          h ^= (static_cast<uint16_t>(v) >> shift) & 0xFFu;
+          h *= 1099511628211u;
+        }
+      }
+    }
+    return h;
+  };
+  struct Case {
+    float roughness;
+    uint32_t seed;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {0.3f, 0u, 0x65b821756bc085ffu},
+      {0.3f, 0x80000000u, 0xdc7108e9b93ea7adu},
+      {3.7f, 0u, 0x08f37ad0609ee110u},
+      {1000.0f, 0u, 0x336d76c73e8d0b31u},
+      {1000.0f, 0x12345678u, 0x2fd57e6b1e84c0d5u},
+      {30000.0f, 0xCAFEBABEu, 0xa8b0eda2bd3a7a13u},
+      {-1.0f, 0u, 0x0400815f1d7b0f67u},
+  };
+  for (const Case& c : cases) {
+    Generate(c.seed, c.roughness);
+    EXPECT_EQ(digest(), c.digest) << "roughness " << c.roughness << " seed " << c.seed << std::hex << " digest " << digest();
+  }
 }
 
 }  // namespace

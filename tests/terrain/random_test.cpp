@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "support/machine_fixture.h"
 #include "terrain/state.h"
@@ -91,6 +94,55 @@ TEST(JumpRandom, MatchesTheClosedFormForLargeCounts) {
   EXPECT_NE(terrain::JumpRandom(0xCAFEF00Du, uint64_t{1} << 31), 0xCAFEF00Du);
   // One generation's worth, as plain stepping finds it.
   EXPECT_EQ(terrain::JumpRandom(0, generation), 0xF535E187u);
+}
+
+// The draw from the middle against (r - 0.5) * x made the plain way, to the
+// bit (zeros' signs and infinities included, any NaN for a NaN), for the
+// products of every step and roughnesses from the menu's to the extremes
+// of a float: over the seeds at the ends and the middle of the range, and a
+// few generations' worth of consecutive draws.
+TEST(StepRandomFromMiddle, GivesTheDisplacementOfThePlainDraw) {
+  uint32_t inverse = 1;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - terrain::RandomMultiplier * inverse;
+  auto before = [inverse](uint32_t after) { return (after - terrain::RandomIncrement) * inverse; };
+  struct Edge {
+    uint32_t after;
+    double from_middle;
+  };
+  const Edge edges[] = {{0x80000000u, 0x1p30},  {0x00000000u, -0x1p30},     {0x40000000u, 0.0},
+                        {0xC0000000u, 0.0},     {0x7FFFFFFFu, 0x1p30 - 1},  {0x80000001u, 0x1p30 - 1},
+                        {0xFFFFFFFFu, 1 - 0x1p30}, {0x00000001u, 1 - 0x1p30}, {0x3FFFFFFFu, -1.0},
+                        {0xBFFFFFFFu, 1.0}};
+  std::vector<uint32_t> seeds;
+  for (const Edge& e : edges) {
+    uint32_t seed = before(e.after);
+    seeds.push_back(seed);
+    EXPECT_EQ(terrain::StepRandomFromMiddle(seed), e.from_middle) << std::hex << e.after;
+    EXPECT_EQ(seed, e.after);
+  }
+  uint32_t chain = 0x1E190D2Du;
+  for (int i = 0; i < 3 * 66'555; ++i) seeds.push_back(chain = chain * terrain::RandomMultiplier + 1);
+
+  const float roughnesses[] = {0.5f,    1.0f,     2.0f,    0.3f,   3.7f,   0.1f,   1000.0f, 30000.0f,
+                               -1.5f,   0.0f,     -0.0f,   1e-30f, 0x1p-149f, 3e38f, std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  };
+  for (const float roughness : roughnesses) {
+    for (int step = 1; step <= 64; step *= 2) {
+      const double scale = step * static_cast<double>(roughness);
+      const double unit = terrain::FromMiddleUnit(scale);
+      int wrong = 0;
+      for (const uint32_t start : seeds) {
+        uint32_t plain = start, from_middle = start;
+        const double expected = (terrain::StepRandom(plain) - 0.5) * scale;
+        const double actual = terrain::StepRandomFromMiddle(from_middle) * unit;
+        wrong += same(actual, expected) && plain == from_middle ? 0 : 1;
+      }
+      EXPECT_EQ(wrong, 0) << "roughness " << roughness << " step " << step;
+    }
+  }
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
