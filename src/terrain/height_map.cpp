@@ -1,6 +1,7 @@
 #include "terrain/height_map.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "terrain/state.h"
@@ -12,9 +13,14 @@ namespace terrain {
 void ClearHeightMap() { Terrain.HeightMap = {}; }
 
 void ClampHeights() {
-  // Every height is written, clamped or not, so the loop runs without a branch.
+  // Every height is written, clamped or not, so the loop runs without a
+  // branch. A column's first 128, a count of whole vectors, then its last:
+  // at -O2 GCC vectorises only loops that need no scalar remainder.
+  constexpr std::size_t Whole = MapSize - 1;
+  auto clamp = [](int16_t h) { return std::clamp<int16_t>(h, -MaxHeight, MaxHeight); };
   for (auto& column : Terrain.HeightMap) {
-    for (int16_t& h : column) h = std::clamp<int16_t>(h, -MaxHeight, MaxHeight);
+    for (std::size_t z = 0; z < Whole; ++z) column[z] = clamp(column[z]);
+    column[Whole] = clamp(column[Whole]);
   }
 }
 

@@ -41,6 +41,28 @@ TEST(HeightMap, ClampKeepsHeightsWithinSymmetricLimits) {
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Terrain.HeightMap[i][7], cases[i].out) << cases[i].in;
 }
 
+// Every point, the last of each column too, from heights over the whole
+// 16-bit range, most of them far out of bounds at either end.
+TEST(HeightMap, ClampReachesEveryPoint) {
+  for (int x = 0; x < terrain::MapSize; ++x) {
+    for (int z = 0; z < terrain::MapSize; ++z) {
+      Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 131 + z * 257) * 37 % 65'536 - 32'768);
+    }
+  }
+  const terrain::HeightGrid before = Terrain.HeightMap;
+  terrain::ClampHeights();
+  int clamped_last = 0;
+  for (std::size_t x = 0; x < before.size(); ++x) {
+    for (std::size_t z = 0; z < before[x].size(); ++z) {
+      const int16_t h = before[x][z];
+      const int16_t expected = h > 63 ? 63 : h < -63 ? -63 : h;
+      ASSERT_EQ(Terrain.HeightMap[x][z], expected) << x << "," << z;
+    }
+    clamped_last += before[x][128] != Terrain.HeightMap[x][128] ? 1 : 0;
+  }
+  EXPECT_GT(clamped_last, 100);
+}
+
 TEST(HeightMap, FlipMirrorsFrontToBackOnly) {
   FillWithPositions();
   const terrain::HeightGrid before = Terrain.HeightMap;
