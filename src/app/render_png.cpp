@@ -23,19 +23,6 @@ uint8_t HighestIndex(const uint8_t* frame) {
   return highest;
 }
 
-void Append32(std::string& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-// length, type, data, CRC of type and data
-void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
-  Append32(out, static_cast<uint32_t>(size));
-  const std::size_t start = out.size();
-  out.append(type, 4);
-  out.append(static_cast<const char*>(data), size);
-  Append32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
-}
-
 struct FreeCompressor {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -81,23 +68,20 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   for (const auto& [key, value] : text) png_size += 12 + key.size() + 1 + value.size();
   std::string out;
   out.reserve(png_size);
-  out = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  Append32(header, width);
-  Append32(header, height);
-  header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette indices, deflate, no filter method, no interlace
-  AppendChunk(out, "IHDR", header.data(), header.size());
+  out = hosts::PngSignature;
+  const std::string header = hosts::PngHeader(width, height, 8, 3);  // 8-bit palette indices
+  hosts::AppendPngChunk(out, "IHDR", header.data(), header.size());
   // PNG lets the palette end at the last colour used; the entries above it,
   // over a third of the chunk for a landscape, are left out.
   const std::vector<uint8_t> palette = hosts::ExpandPalette(six_bit_palette, std::size_t{HighestIndex(frame)} + 1);
-  AppendChunk(out, "PLTE", palette.data(), palette.size());
+  hosts::AppendPngChunk(out, "PLTE", palette.data(), palette.size());
   for (const auto& [key, value] : text) {
     const std::string chunk = key + '\0' + value;
-    AppendChunk(out, "tEXt", chunk.data(), chunk.size());
+    hosts::AppendPngChunk(out, "tEXt", chunk.data(), chunk.size());
   }
 
-  AppendChunk(out, "IDAT", compressed.get(), size);
-  AppendChunk(out, "IEND", nullptr, 0);
+  hosts::AppendPngChunk(out, "IDAT", compressed.get(), size);
+  hosts::AppendPngChunk(out, "IEND", nullptr, 0);
   return out;
 }
 

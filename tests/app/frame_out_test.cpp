@@ -4,6 +4,7 @@
 
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/common/vga_picture.h"
 #include "platform/bios.h"
@@ -45,7 +46,7 @@ TEST_F(FrameOutTest, TextModeIsTheTextScreenAsTheWindowDrawsIt) {
     SCOPED_TRACE(keys);
     const auto r = RunOmbrith({"--ui", "headless", "--clock", "09:30:00", "--keys", keys, "--frame-out", dir.File("f.png")});
     EXPECT_EQ(r.status, platform::ExitScriptUsedUp) << r.err;
-    const auto image = hosts::DecodePng(ReadFile(dir.File("f.png")));
+    const auto image = testing_support::DecodePng(ReadFile(dir.File("f.png")));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 720u);
     EXPECT_EQ(image->height, 400u);

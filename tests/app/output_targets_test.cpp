@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
 
 extern char** environ;
@@ -43,11 +44,11 @@ std::optional<std::string> InPrivateMounts(const std::string& script) {
 TEST(OutputTargets, DevStdoutIsStandardOutputItself) {
   const auto named = RunOmbrith({"render", "--out", "/dev/stdout"});
   EXPECT_EQ(named.status, 0) << named.err;
-  EXPECT_TRUE(hosts::DecodePng(named.out).has_value());
+  EXPECT_TRUE(testing_support::DecodePng(named.out).has_value());
   EXPECT_EQ(named.out, RunOmbrith({"render", "--out", "-"}).out);
   // A frame too.
   const auto frame = RunOmbrith({"--ui", "headless", "--keys", "{Space}gd", "--frame-out", "/dev/stdout"});
-  EXPECT_TRUE(hosts::DecodePng(frame.out).has_value()) << frame.err;
+  EXPECT_TRUE(testing_support::DecodePng(frame.out).has_value()) << frame.err;
 }
 
 // /dev/null stays the null device: a stand-in for it, mounted over it in a
@@ -154,7 +155,7 @@ TEST(OutputTargets, PicturesGoToPngNamesOnly) {
   for (const char* name : {"X.PNG", "picture"}) {
     const auto r = RunOmbrith({"render", "--out", dir.File(name)});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(hosts::DecodePng(ReadFile(dir.File(name))).has_value()) << name;
+    EXPECT_TRUE(testing_support::DecodePng(ReadFile(dir.File(name))).has_value()) << name;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "platform/memory.h"
 #include "support/machine_fixture.h"
@@ -208,7 +209,7 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
     return std::pair<int, int>{best % 129, best / 129};
   };
   const std::pair<int, int> at = {BumpX, BumpZ};
-  const auto png = hosts::DecodePng(app::HeightMapFile(".png", options, bump));
+  const auto png = testing_support::DecodePng(app::HeightMapFile(".png", options, bump));
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(highest_sample(png->pixels.data(), false), at) << "png";
   EXPECT_EQ(png->pixels[2 * (129 * BumpZ + BumpX)] << 8 | png->pixels[2 * (129 * BumpZ + BumpX) + 1], top_value);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "platform/memory.h"
 
 namespace app {
@@ -33,7 +34,7 @@ TEST(RenderPngTest, ThePaletteEndsAtTheHighestIndexUsed) {
     std::vector<uint8_t> frame(platform::FrameBytes);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(c.highest == 0 ? 0 : i % c.highest);
     frame[c.at] = c.highest;
-    const auto image = hosts::DecodePng(EncodeFramePng(frame.data(), six_bit.data(), 1, false, {}));
+    const auto image = testing_support::DecodePng(EncodeFramePng(frame.data(), six_bit.data(), 1, false, {}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->palette, std::vector<uint8_t>(full.begin(), full.begin() + 3 * (c.highest + 1)));
     EXPECT_TRUE(image->pixels == frame);

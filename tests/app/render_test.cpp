@@ -15,6 +15,7 @@
 #include "display/state.h"
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
@@ -104,7 +105,7 @@ class RenderTest : public testing_support::MachineTest {
   }
 
   static hosts::PngImage Png(const std::string& bytes) {
-    auto image = hosts::DecodePng(bytes);
+    auto image = testing_support::DecodePng(bytes);
     EXPECT_TRUE(image.has_value());
     return image.value_or(hosts::PngImage{});
   }

@@ -23,9 +23,14 @@ status=$?
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
+# The program itself needs only the C library: its PNG files go through
+# libdeflate, linked in.
 case $depends in
-  *libc6*libpng16*) ;;
+  libc6*) ;;
   *) fail "Depends lacks the program's own libraries: $depends" ;;
+esac
+case $depends in
+  *libpng* | *zlib* | *libdeflate*) fail "Depends asks for a library linked in: $depends" ;;
 esac
 case $depends in
   *sdl* | *ncurses* | *chafa* | *tinfo*) fail "Depends asks for a front end's library: $depends" ;;

@@ -14,6 +14,7 @@
 
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/vga_picture.h"
@@ -67,7 +68,7 @@ int Screen(const std::string& keys, const std::string& out, bool saved) {
 int Png(const std::string& in, const std::string& out) {
   std::ifstream file(in, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const auto image = hosts::DecodePng(bytes);
+  const auto image = testing_support::DecodePng(bytes);
   if (!image || (image->kind != hosts::PngKind::Indexed8 && image->kind != hosts::PngKind::Rgb8)) {
     std::cerr << "ombrith_web_reference: not an indexed or RGB PNG: " << in << "\n";
     return 1;

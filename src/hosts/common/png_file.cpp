@@ -1,29 +1,20 @@
 #include "hosts/common/png_file.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace hosts {
 namespace {
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
-}
+// libdeflate's level 9: a height map comes out a little smaller than libpng
+// makes it at its defaults, in about the same time.
+constexpr int CompressionLevel = 9;
 
-void Flush(png_structp) {}
-
-struct Reader {
-  const std::string* bytes;
-  std::size_t at;
-};
-
-void ReadFromString(png_structp png, png_bytep data, png_size_t length) {
-  auto* in = static_cast<Reader*>(png_get_io_ptr(png));
-  if (in->at + length > in->bytes->size()) png_error(png, "truncated");
-  std::memcpy(data, in->bytes->data() + in->at, length);
-  in->at += length;
+void Append32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
 int BytesPerPixel(PngKind kind) {
@@ -35,6 +26,44 @@ int BytesPerPixel(PngKind kind) {
   return 1;
 }
 
+uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Row y filtered by type (0 none, 1 sub, 2 up, 3 average, 4 Paeth) into out,
+// its filter byte first; prior is the row above (zeros above the first).
+void FilterRow(int type, const uint8_t* row, const uint8_t* prior, std::size_t stride, std::size_t bpp, uint8_t* out) {
+  out[0] = static_cast<uint8_t>(type);
+  for (std::size_t i = 0; i < stride; ++i) {
+    const int a = i >= bpp ? row[i - bpp] : 0;
+    const int b = prior[i];
+    const int c = i >= bpp ? prior[i - bpp] : 0;
+    int predicted = 0;
+    switch (type) {
+      case 1: predicted = a; break;
+      case 2: predicted = b; break;
+      case 3: predicted = (a + b) / 2; break;
+      case 4: predicted = Paeth(a, b, c); break;
+      default: break;
+    }
+    out[1 + i] = static_cast<uint8_t>(row[i] - predicted);
+  }
+}
+
+// The sum of a filtered row's bytes taken as signed: the smaller, the better
+// the row is likely to compress.
+uint64_t Cost(const uint8_t* filtered, std::size_t stride) {
+  uint64_t sum = 0;
+  for (std::size_t i = 1; i <= stride; ++i) sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(filtered[i])));
+  return sum;
+}
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
 }  // namespace
 
 std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries) {
@@ -43,100 +72,78 @@ std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries) 
   return out;
 }
 
-std::string EncodePng(const PngImage& image) {
-  std::string out;
-  // Everything with a destructor lives outside the part that libpng may
-  // leave by longjmp.
-  std::vector<png_color> palette;
-  for (std::size_t i = 0; image.kind == PngKind::Indexed8 && i + 2 < image.palette.size(); i += 3) {
-    palette.push_back(png_color{image.palette[i], image.palette[i + 1], image.palette[i + 2]});
-  }
-  std::vector<png_text> texts;
-  for (const auto& [key, value] : image.text) {
-    png_text t{};
-    t.compression = PNG_TEXT_COMPRESSION_NONE;
-    t.key = const_cast<char*>(key.c_str());
-    t.text = const_cast<char*>(value.c_str());
-    t.text_length = value.size();
-    texts.push_back(t);
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendToString, Flush);
-  int color_type = PNG_COLOR_TYPE_PALETTE;
-  int depth = 8;
-  if (image.kind == PngKind::Gray16) {
-    color_type = PNG_COLOR_TYPE_GRAY;
-    depth = 16;
-  } else if (image.kind == PngKind::Rgb8) {
-    color_type = PNG_COLOR_TYPE_RGB;
-  }
-  png_set_IHDR(png, info, image.width, image.height, depth, color_type, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (image.kind == PngKind::Indexed8) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
-  if (image.pixelsPerMetre) {
-    png_set_pHYs(png, info, image.pixelsPerMetre->first, image.pixelsPerMetre->second, PNG_RESOLUTION_METER);
-  }
-  png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.kind));
-  for (uint32_t y = 0; y < image.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(image.pixels.data() + y * stride));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+void AppendPngChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
+  Append32(out, static_cast<uint32_t>(size));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  if (size > 0) out.append(static_cast<const char*>(data), size);
+  Append32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
 }
 
-std::optional<PngImage> DecodePng(const std::string& bytes) {
-  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  Reader reader{&bytes, 0};
-  PngImage image;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return std::nullopt;
-  }
-  png_set_read_fn(png, &reader, ReadFromString);
-  png_read_info(png, info);
-  image.width = png_get_image_width(png, info);
-  image.height = png_get_image_height(png, info);
-  const int color_type = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  if (color_type == PNG_COLOR_TYPE_PALETTE && depth == 8) {
-    image.kind = PngKind::Indexed8;
-    png_colorp colors = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &colors, &count);
-    for (int i = 0; i < count; ++i) {
-      image.palette.insert(image.palette.end(), {colors[i].red, colors[i].green, colors[i].blue});
+std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type) {
+  std::string header;
+  Append32(header, width);
+  Append32(header, height);
+  header += static_cast<char>(depth);
+  header += static_cast<char>(colour_type);
+  header += std::string(3, '\0');  // deflate, the one filter method, no interlace
+  return header;
+}
+
+std::string EncodePng(const PngImage& image) {
+  const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(image.kind));
+  const std::size_t stride = image.width * bpp;
+  const std::size_t height = image.height;
+  std::vector<uint8_t> rows((stride + 1) * height);
+  std::vector<uint8_t> zeros(stride), candidate(stride + 1);
+  for (std::size_t y = 0; y < height; ++y) {
+    const uint8_t* row = image.pixels.data() + y * stride;
+    const uint8_t* prior = y > 0 ? row - stride : zeros.data();
+    uint8_t* out = rows.data() + y * (stride + 1);
+    FilterRow(0, row, prior, stride, bpp, out);
+    if (image.kind == PngKind::Indexed8) continue;
+    uint64_t best = Cost(out, stride);
+    for (int type = 1; type <= 4; ++type) {
+      FilterRow(type, row, prior, stride, bpp, candidate.data());
+      const uint64_t cost = Cost(candidate.data(), stride);
+      if (cost < best) {
+        best = cost;
+        std::memcpy(out, candidate.data(), stride + 1);
+      }
     }
-  } else if (color_type == PNG_COLOR_TYPE_GRAY && depth == 16) {
-    image.kind = PngKind::Gray16;
-  } else if (color_type == PNG_COLOR_TYPE_RGB && depth == 8) {
-    image.kind = PngKind::Rgb8;
-  } else {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return std::nullopt;
   }
-  png_uint_32 res_x = 0, res_y = 0;
-  int unit = 0;
-  if (png_get_pHYs(png, info, &res_x, &res_y, &unit) != 0) image.pixelsPerMetre = std::make_pair(res_x, res_y);
-  const std::size_t stride = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.kind));
-  image.pixels.resize(stride * image.height);
-  for (uint32_t y = 0; y < image.height; ++y) png_read_row(png, image.pixels.data() + y * stride, nullptr);
-  png_read_end(png, info);
-  png_textp texts = nullptr;
-  int text_count = 0;
-  png_get_text(png, info, &texts, &text_count);
-  for (int i = 0; i < text_count; ++i) image.text.emplace_back(texts[i].key, texts[i].text);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return image;
+
+  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(CompressionLevel));
+  if (!compressor) return {};
+  std::string compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
+  compressed.resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size()));
+  if (compressed.empty()) return {};
+
+  uint8_t depth = 8, colour_type = 3;  // palette indices
+  if (image.kind == PngKind::Gray16) {
+    depth = 16;
+    colour_type = 0;
+  } else if (image.kind == PngKind::Rgb8) {
+    colour_type = 2;
+  }
+  std::string out = PngSignature;
+  const std::string header = PngHeader(image.width, image.height, depth, colour_type);
+  AppendPngChunk(out, "IHDR", header.data(), header.size());
+  if (image.kind == PngKind::Indexed8) AppendPngChunk(out, "PLTE", image.palette.data(), image.palette.size());
+  for (const auto& [key, value] : image.text) {
+    const std::string chunk = key + '\0' + value;
+    AppendPngChunk(out, "tEXt", chunk.data(), chunk.size());
+  }
+  if (image.pixelsPerMetre) {
+    std::string physical;
+    Append32(physical, image.pixelsPerMetre->first);
+    Append32(physical, image.pixelsPerMetre->second);
+    physical += '\1';  // the unit is the metre
+    AppendPngChunk(out, "pHYs", physical.data(), physical.size());
+  }
+  AppendPngChunk(out, "IDAT", compressed.data(), compressed.size());
+  AppendPngChunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 }  // namespace hosts

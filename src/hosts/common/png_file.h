@@ -32,9 +32,19 @@ inline uint8_t Expand6To8(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31
 // A 768-byte DAC table (or the program's palette) as an 8-bit PNG palette.
 std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries = 256);
 
+// The image as a PNG file: indexed rows unfiltered, as suits a palette;
+// grey and RGB rows each with the filter whose bytes are smallest, as
+// libpng chooses; deflated at libdeflate's level 9. Empty when the
+// compressor cannot be had.
 std::string EncodePng(const PngImage& image);
 
-// Reads a PNG back, for tests and tools; nullopt when it is not one we can read.
-std::optional<PngImage> DecodePng(const std::string& bytes);
+// The pieces of a PNG file, for a writer that lays out its own rows: the
+// eight-byte signature; a chunk (length, type, data and its CRC) appended to
+// out.
+inline constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
+void AppendPngChunk(std::string& out, const char type[4], const void* data, std::size_t size);
+// IHDR's 13 bytes: the size, the bit depth, the colour type, and deflate
+// with no interlace.
+std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type);
 
 }  // namespace hosts

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "platform/bios.h"
 #include "support/run_binary.h"
 
@@ -120,7 +121,7 @@ hosts::ScreenState Frame() {
 
 TEST(ScreenshotPng, IsTheFrameAt1600By1200WithSquarePixels) {
   const hosts::ScreenState s = Frame();
-  const auto png = hosts::DecodePng(hosts::ScreenshotPng(s, true));
+  const auto png = testing_support::DecodePng(hosts::ScreenshotPng(s, true));
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, 1600u);
   EXPECT_EQ(png->height, 1200u);
@@ -165,7 +166,7 @@ TEST(SaveScreenshot, NeverOverwritesAnEarlierOne) {
   EXPECT_EQ(first.filename().string(), hosts::ScreenshotName(local, 1));
   EXPECT_EQ(second.filename().string(), hosts::ScreenshotName(local, 2));
   for (const auto& path : {first, second}) {
-    const auto png = hosts::DecodePng(testing_support::ReadFile(path.string()));
+    const auto png = testing_support::DecodePng(testing_support::ReadFile(path.string()));
     ASSERT_TRUE(png) << path;
     EXPECT_EQ(png->width, 1600u);
   }

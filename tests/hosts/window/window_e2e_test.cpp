@@ -21,6 +21,7 @@
 
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "hosts/common/screen_state.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/window/screenshot.h"
@@ -277,7 +278,7 @@ class WindowEndToEnd : public ::testing::Test {
   // returns the last screenshot taken. One screenshot at a time, with a
   // pause between, so that a slow build still has time to run the program.
   std::optional<hosts::PngImage> ScreenshotShowing(const std::string& expected_png) {
-    const auto expected = hosts::DecodePng(expected_png);
+    const auto expected = testing_support::DecodePng(expected_png);
     std::optional<hosts::PngImage> last;
     const auto until = Clock::now() + StepTimeout;
     while (Clock::now() < until) {
@@ -290,7 +291,7 @@ class WindowEndToEnd : public ::testing::Test {
         if (!saved) std::this_thread::sleep_for(20ms);
       }
       if (!saved) break;
-      last = hosts::DecodePng(testing_support::ReadFile(saved->string()));
+      last = testing_support::DecodePng(testing_support::ReadFile(saved->string()));
       std::filesystem::remove(*saved);
       if (last && expected && last->pixels == expected->pixels) return last;
       std::this_thread::sleep_for(200ms);
@@ -354,7 +355,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   // The splash, exactly as the program drew it.
   const auto splash = ScreenshotShowing(hosts::ScreenshotPng(expected.splash, true));
   ASSERT_TRUE(splash);
-  EXPECT_EQ(splash->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.splash, true))->pixels);
+  EXPECT_EQ(splash->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.splash, true))->pixels);
 
   // Any key to the menu, then Generate and Display.
   Xdotool({"key", "space"});
@@ -362,7 +363,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   Xdotool({"key", "d"});
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
   ASSERT_TRUE(landscape) << log();
-  ASSERT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels) << log();
+  ASSERT_EQ(landscape->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels) << log();
   EXPECT_EQ(landscape->width, 1600u);
   EXPECT_EQ(landscape->height, 1200u);
   ASSERT_TRUE(landscape->pixelsPerMetre);
@@ -415,7 +416,7 @@ TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
   Xdotool(keys);
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
   ASSERT_TRUE(landscape) << testing_support::ReadFile(dir_.File("frames.log"));
-  EXPECT_EQ(landscape->pixels, hosts::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
+  EXPECT_EQ(landscape->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
 }
 
 TEST_F(WindowEndToEnd, FullScreenLaysThePictureOutForTheWholeScreen) {

@@ -21,6 +21,7 @@
 #include "devices/speaker.h"
 #include "driver/startup.h"
 #include "hosts/common/png_file.h"
+#include "support/png_reader.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/window/screenshot.h"
@@ -326,7 +327,7 @@ TEST_F(WindowHostTest, PrintScreenSavesWhatTheWindowShowsAndTheProgramNeverSeesI
   EXPECT_EQ(files[0].filename().string().rfind("ombrith-", 0), 0u);
   EXPECT_EQ(files[0].extension(), ".png");
   EXPECT_EQ(err, "ombrith: screenshot saved to " + files[0].string() + "\n");
-  const auto png = hosts::DecodePng(testing_support::ReadFile(files[0].string()));
+  const auto png = testing_support::DecodePng(testing_support::ReadFile(files[0].string()));
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, 1600u);
   EXPECT_EQ(png->height, 1200u);
