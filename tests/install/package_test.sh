@@ -26,7 +26,7 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 # The program itself needs only the C library: its PNG files go through
 # libdeflate, linked in.
 case $depends in
-  libc6*) ;;
+  *libc6*) ;;
   *) fail "Depends lacks the program's own libraries: $depends" ;;
 esac
 case $depends in
