@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "hosts/common/png_file.h"
 #include "platform/memory.h"
@@ -63,26 +64,15 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.get(), rows_size, compressed.get(), bound);
   if (size == 0) return {};
 
-  // Each chunk is its data and 12 bytes of length, type and CRC.
-  std::size_t png_size = 8 + (12 + 13) + (12 + 3 * 256) + (12 + size) + 12;
-  for (const auto& [key, value] : text) png_size += 12 + key.size() + 1 + value.size();
-  std::string out;
-  out.reserve(png_size);
-  out = hosts::PngSignature;
-  const std::string header = hosts::PngHeader(width, height, 8, 3);  // 8-bit palette indices
-  hosts::AppendPngChunk(out, "IHDR", header.data(), header.size());
+  hosts::PngImage image;
+  image.width = width;
+  image.height = height;
+  image.kind = hosts::PngKind::Indexed8;
   // PNG lets the palette end at the last colour used; the entries above it,
   // over a third of the chunk for a landscape, are left out.
-  const std::vector<uint8_t> palette = hosts::ExpandPalette(six_bit_palette, std::size_t{HighestIndex(frame)} + 1);
-  hosts::AppendPngChunk(out, "PLTE", palette.data(), palette.size());
-  for (const auto& [key, value] : text) {
-    const std::string chunk = key + '\0' + value;
-    hosts::AppendPngChunk(out, "tEXt", chunk.data(), chunk.size());
-  }
-
-  hosts::AppendPngChunk(out, "IDAT", compressed.get(), size);
-  hosts::AppendPngChunk(out, "IEND", nullptr, 0);
-  return out;
+  image.palette = hosts::ExpandPalette(six_bit_palette, std::size_t{HighestIndex(frame)} + 1);
+  image.text = std::move(text);
+  return hosts::AssemblePng(image, std::string_view(compressed.get(), size));
 }
 
 }  // namespace app

@@ -64,15 +64,8 @@ struct FreeCompressor {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-}  // namespace
-
-std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries) {
-  std::vector<uint8_t> out(entries * 3);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Expand6To8(six_bit[i] & 0x3F);
-  return out;
-}
-
-void AppendPngChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
+// length, type, data, CRC of type and data
+void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
   Append32(out, static_cast<uint32_t>(size));
   const std::size_t start = out.size();
   out.append(type, 4);
@@ -80,14 +73,12 @@ void AppendPngChunk(std::string& out, const char type[4], const void* data, std:
   Append32(out, static_cast<uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
 }
 
-std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type) {
-  std::string header;
-  Append32(header, width);
-  Append32(header, height);
-  header += static_cast<char>(depth);
-  header += static_cast<char>(colour_type);
-  header += std::string(3, '\0');  // deflate, the one filter method, no interlace
-  return header;
+}  // namespace
+
+std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries) {
+  std::vector<uint8_t> out(entries * 3);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Expand6To8(six_bit[i] & 0x3F);
+  return out;
 }
 
 std::string EncodePng(const PngImage& image) {
@@ -119,6 +110,10 @@ std::string EncodePng(const PngImage& image) {
   compressed.resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size()));
   if (compressed.empty()) return {};
 
+  return AssemblePng(image, compressed);
+}
+
+std::string AssemblePng(const PngImage& image, std::string_view compressed) {
   uint8_t depth = 8, colour_type = 3;  // palette indices
   if (image.kind == PngKind::Gray16) {
     depth = 16;
@@ -126,23 +121,36 @@ std::string EncodePng(const PngImage& image) {
   } else if (image.kind == PngKind::Rgb8) {
     colour_type = 2;
   }
-  std::string out = PngSignature;
-  const std::string header = PngHeader(image.width, image.height, depth, colour_type);
-  AppendPngChunk(out, "IHDR", header.data(), header.size());
-  if (image.kind == PngKind::Indexed8) AppendPngChunk(out, "PLTE", image.palette.data(), image.palette.size());
+  const bool indexed = image.kind == PngKind::Indexed8;
+  // Each chunk is its data and 12 bytes of length, type and CRC.
+  std::size_t size = 8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0) + (12 + compressed.size()) + 12;
+  for (const auto& [key, value] : image.text) size += 12 + key.size() + 1 + value.size();
+  if (image.pixelsPerMetre) size += 12 + 9;
+  std::string out;
+  out.reserve(size);
+  out = "\x89PNG\r\n\x1a\n";
+
+  std::string header;
+  Append32(header, image.width);
+  Append32(header, image.height);
+  header += static_cast<char>(depth);
+  header += static_cast<char>(colour_type);
+  header += std::string(3, '\0');  // deflate, the one filter method, no interlace
+  AppendChunk(out, "IHDR", header.data(), header.size());
+  if (indexed) AppendChunk(out, "PLTE", image.palette.data(), image.palette.size());
   for (const auto& [key, value] : image.text) {
     const std::string chunk = key + '\0' + value;
-    AppendPngChunk(out, "tEXt", chunk.data(), chunk.size());
+    AppendChunk(out, "tEXt", chunk.data(), chunk.size());
   }
   if (image.pixelsPerMetre) {
     std::string physical;
     Append32(physical, image.pixelsPerMetre->first);
     Append32(physical, image.pixelsPerMetre->second);
     physical += '\1';  // the unit is the metre
-    AppendPngChunk(out, "pHYs", physical.data(), physical.size());
+    AppendChunk(out, "pHYs", physical.data(), physical.size());
   }
-  AppendPngChunk(out, "IDAT", compressed.data(), compressed.size());
-  AppendPngChunk(out, "IEND", nullptr, 0);
+  AppendChunk(out, "IDAT", compressed.data(), compressed.size());
+  AppendChunk(out, "IEND", nullptr, 0);
   return out;
 }
 

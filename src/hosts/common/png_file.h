@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,13 +39,10 @@ std::vector<uint8_t> ExpandPalette(const uint8_t* six_bit, std::size_t entries =
 // compressor cannot be had.
 std::string EncodePng(const PngImage& image);
 
-// The pieces of a PNG file, for a writer that lays out its own rows: the
-// eight-byte signature; a chunk (length, type, data and its CRC) appended to
-// out.
-inline constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
-void AppendPngChunk(std::string& out, const char type[4], const void* data, std::size_t size);
-// IHDR's 13 bytes: the size, the bit depth, the colour type, and deflate
-// with no interlace.
-std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type);
+// The PNG file around image data already filtered and deflated (a zlib
+// stream), for a writer that lays out its own rows: the signature, the
+// header for image's size and kind, its palette (indexed only), text and
+// pixel aspect, the data, the end. image's pixels are not read.
+std::string AssemblePng(const PngImage& image, std::string_view compressed);
 
 }  // namespace hosts
