@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,8 +88,30 @@ void BM_RenderProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Render and the yardstick in turn, so a drift of the machine's speed moves
-// both; the time shown is render's, the ratio that of the sums.
+// Ours and theirs in turn, each iteration, so that a drift of the machine's
+// speed moves both; the time shown is ours, the ratio (against the goal) that
+// of the sums. Each side gives its wall time, or a negative one when it
+// failed (and may say why). The total of ours, or a negative one after a
+// failure.
+template <typename Ours, typename Theirs>
+double TimeSideBySide(benchmark::State& state, double goal, Ours ours, Theirs theirs) {
+  double ours_total = 0, theirs_total = 0;
+  for (auto _ : state) {
+    const double a = ours();
+    const double b = theirs();
+    if (a < 0 || b < 0) {
+      if (!state.error_occurred()) state.SkipWithError("a process failed");
+      return -1;
+    }
+    ours_total += a;
+    theirs_total += b;
+    state.SetIterationTime(a);
+  }
+  state.counters["ratio"] = ours_total / theirs_total;
+  state.counters["goal_ratio"] = goal;
+  return ours_total;
+}
+
 void BM_RenderProcessVsLibpng(benchmark::State& state) {
   ScratchDir dir;
   if (!dir.ok()) {
@@ -96,20 +119,9 @@ void BM_RenderProcessVsLibpng(benchmark::State& state) {
     return;
   }
   const std::string ours = dir.File("ombrith.png"), theirs = dir.File("libpng.png");
-  double render_total = 0, yardstick_total = 0;
-  for (auto _ : state) {
-    const double render = RunOnce({OMBRITH_BINARY, "render", "--out", ours});
-    const double yardstick = RunOnce({RENDER_YARDSTICK, theirs});
-    if (render < 0 || yardstick < 0) {
-      state.SkipWithError("a process failed");
-      break;
-    }
-    render_total += render;
-    yardstick_total += yardstick;
-    state.SetIterationTime(render);
-  }
-  state.counters["ratio"] = render_total / yardstick_total;
-  state.counters["goal_ratio"] = 0.75;
+  TimeSideBySide(
+      state, 0.75, [&] { return RunOnce({OMBRITH_BINARY, "render", "--out", ours}); },
+      [&] { return RunOnce({RENDER_YARDSTICK, theirs}); });
   state.counters["bytes_ombrith"] = FileSize(ours);
   state.counters["bytes_libpng"] = FileSize(theirs);
 }
@@ -120,32 +132,30 @@ BENCHMARK(BM_RenderProcessVsLibpng)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Each iteration in a fresh folder, made before the batch and holding the
+// singles' files beside the batch's.
 void BM_BatchVsSingleProcesses(benchmark::State& state) {
   constexpr int Pictures = 2000;
   const std::string processors = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
-  double batch_total = 0, singles_total = 0;
-  for (auto _ : state) {
-    ScratchDir dir;
-    if (!dir.ok()) {
-      state.SkipWithError("cannot make a temporary directory");
-      break;
-    }
-    const double batch =
-        RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out", dir.File("batch-{n}.png")});
-    const double singles = RunOnce({"/bin/sh", "-c",
-                                    "seq 1 " + std::to_string(Pictures) + " | xargs -P " + processors + " -I{} " +
-                                        OMBRITH_BINARY + " render --generations {} --out " + dir.File("single-{}.png")});
-    if (batch < 0 || singles < 0) {
-      state.SkipWithError("a batch failed");
-      break;
-    }
-    batch_total += batch;
-    singles_total += singles;
-    state.SetIterationTime(batch);
+  std::optional<ScratchDir> dir;
+  const double batch_total = TimeSideBySide(
+      state, 0.25,
+      [&] {
+        dir.emplace();
+        if (!dir->ok()) {
+          state.SkipWithError("cannot make a temporary directory");
+          return -1.0;
+        }
+        return RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out", dir->File("batch-{n}.png")});
+      },
+      [&] {
+        return RunOnce({"/bin/sh", "-c",
+                        "seq 1 " + std::to_string(Pictures) + " | xargs -P " + processors + " -I{} " + OMBRITH_BINARY +
+                            " render --generations {} --out " + dir->File("single-{}.png")});
+      });
+  if (batch_total > 0) {
+    state.counters["pictures_per_s"] = benchmark::Counter(Pictures * static_cast<double>(state.iterations()) / batch_total);
   }
-  state.counters["ratio"] = batch_total / singles_total;
-  state.counters["goal_ratio"] = 0.25;
-  state.counters["pictures_per_s"] = benchmark::Counter(Pictures * static_cast<double>(state.iterations()) / batch_total);
 }
 BENCHMARK(BM_BatchVsSingleProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
