@@ -3,15 +3,15 @@
 // latency of the whole program under Xvfb: bench/window_e2e.sh.)
 #include <benchmark/benchmark.h>
 
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/window/screenshot.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
 #include "platform/bios.h"
 
 namespace {
 
-hosts::ScreenState BusyText() {
-  hosts::ScreenState s;
+output::ScreenState BusyText() {
+  output::ScreenState s;
   s.mode = platform::TextMode;
   for (std::size_t i = 0; i < s.text.size(); i += 2) {
     s.text[i] = static_cast<uint8_t>(i / 2 * 7);
@@ -21,8 +21,8 @@ hosts::ScreenState BusyText() {
   return s;
 }
 
-hosts::ScreenState BusyFrame() {
-  hosts::ScreenState s;
+output::ScreenState BusyFrame() {
+  output::ScreenState s;
   s.mode = platform::GraphicsMode;
   for (std::size_t i = 0; i < s.frame.size(); ++i) s.frame[i] = static_cast<uint8_t>(i * 31 / 7);
   for (std::size_t i = 0; i < s.dac.size(); ++i) s.dac[i] = static_cast<uint8_t>(i % 64);
@@ -30,33 +30,33 @@ hosts::ScreenState BusyFrame() {
 }
 
 void BM_DrawTextScreen(benchmark::State& state) {
-  const hosts::ScreenState s = BusyText();
-  hosts::Picture p;
+  const output::ScreenState s = BusyText();
+  output::Picture p;
   for (auto _ : state) {
-    hosts::DrawScreen(s, true, p);
+    output::DrawScreen(s, true, p);
     benchmark::DoNotOptimize(p.pixels.data());
   }
 }
 BENCHMARK(BM_DrawTextScreen);
 
 void BM_DrawGraphicsScreen(benchmark::State& state) {
-  const hosts::ScreenState s = BusyFrame();
-  hosts::Picture p;
+  const output::ScreenState s = BusyFrame();
+  output::Picture p;
   for (auto _ : state) {
-    hosts::DrawScreen(s, true, p);
+    output::DrawScreen(s, true, p);
     benchmark::DoNotOptimize(p.pixels.data());
   }
 }
 BENCHMARK(BM_DrawGraphicsScreen);
 
 void BM_ScaleTextForScreenshot(benchmark::State& state) {
-  const hosts::Picture p = hosts::DrawScreen(BusyText(), true);
-  for (auto _ : state) benchmark::DoNotOptimize(hosts::ScaleSharp(p, hosts::ScreenshotWidth, hosts::ScreenshotHeight));
+  const output::Picture p = output::DrawScreen(BusyText(), true);
+  for (auto _ : state) benchmark::DoNotOptimize(output::ScaleSharp(p, hosts::ScreenshotWidth, hosts::ScreenshotHeight));
 }
 BENCHMARK(BM_ScaleTextForScreenshot)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenshotPng(benchmark::State& state) {
-  const hosts::ScreenState s = BusyFrame();
+  const output::ScreenState s = BusyFrame();
   for (auto _ : state) benchmark::DoNotOptimize(hosts::ScreenshotPng(s, true));
 }
 BENCHMARK(BM_ScreenshotPng)->Unit(benchmark::kMillisecond);

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/file_names.h"
-#include "app/numbers.h"
 #include "app/option_values.h"
+#include "app/render/formats/file_kinds.h"
+#include "app/render/model/settings.h"
+#include "app/syntax/numbers.h"
 #include "platform/exit_status.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/render.h"
+#include "app/render/commands/options.h"
 #include "app/run_program.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/render.h"
+#include "app/render/commands/render.h"
 #include "app/run_program.h"
 
 int main(int argc, char** argv) {

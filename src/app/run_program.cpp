@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include "app/front_ends.h"
-#include "app/render_png.h"
 #include "driver/startup.h"
-#include "hosts/common/output_file.h"
-#include "hosts/common/png_file.h"
-#include "hosts/common/screen_text.h"
-#include "hosts/common/vga_picture.h"
 #include "hosts/headless/headless_host.h"
+#include "output/files.h"
+#include "output/frame_png.h"
+#include "output/png.h"
+#include "output/screen_text.h"
+#include "output/vga_screen.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
 #include "platform/host.h"
@@ -43,25 +43,8 @@ RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machi
   return result;
 }
 
-// The whole of a file, or of standard input for "-"; false with errno set.
-bool ReadWhole(const std::string& path, std::string& contents) {
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  const int saved = errno;
-  if (fd != STDIN_FILENO) ::close(fd);
-  errno = saved;
-  return n == 0;
-}
-
 int RunHeadless(const RunOptions& options) {
-  if (options.frameOut && hosts::IsTerminalOutput(*options.frameOut)) {
+  if (options.frameOut && output::IsTerminalOutput(*options.frameOut)) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
     return platform::ExitUsage;
   }
@@ -75,7 +58,8 @@ int RunHeadless(const RunOptions& options) {
     std::string script;
     if (options.keys) {
       script = *options.keys;
-    } else if (!ReadWhole(*options.keysFile, script)) {
+    } else if (!(*options.keysFile == "-" ? output::ReadAll(STDIN_FILENO, script)
+                                            : output::ReadInputFile(*options.keysFile, script))) {
       const std::string name = *options.keysFile == "-" ? "standard input" : *options.keysFile;
       std::cerr << "ombrith: cannot read the key script from " << name << ": " << std::strerror(errno) << "\n";
       return platform::ExitIoError;
@@ -93,20 +77,21 @@ int RunHeadless(const RunOptions& options) {
   auto write_outputs = [&] {
     if (outputs_written) return;
     outputs_written = true;
-    if (options.screenOut && !hosts::WriteOutputFile(*options.screenOut, hosts::ScreenText(), write_error)) return;
+    if (options.screenOut && !output::WriteOutputFile(*options.screenOut, output::ScreenText(), write_error)) return;
     // The screen as a monitor would show it: the frame through the colours
     // the DAC holds, or the text screen in the VGA's glyphs (blinking text
     // and the cursor in their shown phase).
     if (options.frameOut) {
       std::string png;
       if (platform::VideoMode() == platform::GraphicsMode) {
-        png = EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false, {{"Software", "Ombrith"}});
+        png = output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false,
+                                     output::PictureText());
       } else {
-        hosts::PngImage image = hosts::RgbImage(hosts::DrawScreen(hosts::CaptureScreen(), true));
-        image.text = {{"Software", "Ombrith"}};
-        png = hosts::EncodePng(image);
+        output::PngImage image = output::RgbImage(output::DrawScreen(output::CaptureScreen(), true));
+        image.text = output::PictureText();
+        png = output::EncodePng(image);
       }
-      hosts::WriteOutputFile(*options.frameOut, png, write_error);
+      output::WriteOutputFile(*options.frameOut, png, write_error);
     }
   };
   host.onScriptEnd = [&] {
@@ -128,7 +113,7 @@ int RunHeadless(const RunOptions& options) {
     std::cerr << "ombrith: the key script is used up and the program is waiting for input\n";
   } else if (status == platform::ExitStartupFailed) {
     // What the program wrote on its way out, where the user can read it.
-    std::cerr << hosts::ScreenTextTrimmed();
+    std::cerr << output::ScreenTextTrimmed();
   }
   return status;
 }
@@ -146,7 +131,7 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
   }
   platform::AttachHost(nullptr);
   host.reset();
-  if (status == platform::ExitStartupFailed) std::cerr << hosts::ScreenTextTrimmed();
+  if (status == platform::ExitStartupFailed) std::cerr << output::ScreenTextTrimmed();
   return status;
 }
 

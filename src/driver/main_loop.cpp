@@ -12,6 +12,7 @@
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
 #include "terrain/random.h"
+#include "terrain/state.h"
 #include "textui/input_codes.h"
 #include "textui/menu_bar.h"
 #include "textui/message_box.h"
@@ -45,9 +46,21 @@ void WithScreenSaved(Command command) {
 
 }  // namespace
 
+int GenerateLandscape() {
+  terrain::ClearHeightMap();
+  terrain::GenerateTerrain();
+  int clamped = 0;
+  for (const auto& column : terrain::Terrain.HeightMap) {
+    for (const int16_t h : column) clamped += h > terrain::MaxHeight || h < -terrain::MaxHeight;
+  }
+  terrain::ClampHeights();
+  return clamped;
+}
+
+// The progress box and its window touch only the screen, clearing and
+// clamping only the map: GenerateLandscape runs whole inside the window.
 void Generate() {
   textui::ShowMessage(-1, -1, GeneratingText, true);
-  terrain::ClearHeightMap();
   platform::SetWindow(ProgressWindow.x1, ProgressWindow.y1, ProgressWindow.x2, ProgressWindow.y2);
   platform::SetTextColor(15);
   platform::SetBackColor(1);
@@ -56,9 +69,8 @@ void Generate() {
   platform::MoveCursor(1, 1);
   platform::SetTextColor(14);
   platform::SetBackColor(4);
-  terrain::GenerateTerrain();
+  GenerateLandscape();
   platform::SetWindow(1, 1, platform::TextColumns, platform::TextRows);
-  terrain::ClampHeights();
   display::Display.ImageValid = false;
   devices::SpeakerSweep(180, 100, 1);
 }

@@ -16,6 +16,11 @@ inline constexpr int ProgressShades = 836;  // with wrap and scroll, leaves exac
 void RunMainLoop();
 
 void Generate();
+// What a Generate does to the landscape, without its box, its marks' window
+// and its sound: the map cleared, generated from the random source, clamped.
+// Returns how many heights the clamp cut back. Generate runs it; so does
+// `render`, which makes the same landscapes headless.
+int GenerateLandscape();
 void Display();
 void Randomize();
 

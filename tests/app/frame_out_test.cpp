@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 #include "support/png_reader.h"
-#include "hosts/common/screen_state.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
+#include "output/vga_screen.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
 #include "platform/host.h"
@@ -22,14 +22,14 @@ using testing_support::TempDir;
 class FrameOutTest : public testing_support::ProgramTest {
  protected:
   // The screen this process's own program shows when it first waits after keys.
-  hosts::ScreenState ScreenAfter(const std::string& keys) {
+  output::ScreenState ScreenAfter(const std::string& keys) {
     platform::MachineSettings settings;
     settings.fixedClock = platform::TimeOfDay{9, 30, 0, 0};
     PowerOn(settings);
     host.Type(keys);
-    hosts::ScreenState shown;
+    output::ScreenState shown;
     Then([&] {
-      shown = hosts::CaptureScreen();
+      shown = output::CaptureScreen();
       throw platform::HostExit{platform::ExitScriptUsedUp};
     });
     RunProgram();
@@ -50,10 +50,10 @@ TEST_F(FrameOutTest, TextModeIsTheTextScreenAsTheWindowDrawsIt) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 720u);
     EXPECT_EQ(image->height, 400u);
-    EXPECT_EQ(image->kind, hosts::PngKind::Rgb8);
-    const hosts::ScreenState shown = ScreenAfter(keys);
+    EXPECT_EQ(image->kind, output::PngKind::Rgb8);
+    const output::ScreenState shown = ScreenAfter(keys);
     ASSERT_FALSE(shown.Graphics());
-    EXPECT_TRUE(image->pixels == hosts::RgbImage(hosts::DrawScreen(shown, true)).pixels);
+    EXPECT_TRUE(image->pixels == output::RgbImage(output::DrawScreen(shown, true)).pixels);
     // Not a blank picture: the screen has text on it.
     EXPECT_NE(std::count(image->pixels.begin(), image->pixels.end(), 0), static_cast<std::ptrdiff_t>(image->pixels.size()));
   }

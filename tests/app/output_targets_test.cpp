@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 

@@ -16,10 +16,11 @@
 #include <sstream>
 #include <thread>
 
-#include "app/render.h"
-#include "app/render_settings.h"
-#include "hosts/common/output_file.h"
-#include "hosts/common/png_file.h"
+#include "app/render/commands/render.h"
+#include "app/render/model/landscape.h"
+#include "app/render/model/settings_chunk.h"
+#include "output/files.h"
+#include "output/png.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "support/run_binary.h"
 
@@ -93,15 +94,15 @@ TEST(SettingsChunk, ReadsOnlyTheRenderSettings) {
 }
 
 TEST(SettingsChunk, FoundInAPngUpToWhereItStands) {
-  hosts::PngImage image;
+  output::PngImage image;
   image.width = image.height = 1;
-  image.kind = hosts::PngKind::Rgb8;
+  image.kind = output::PngKind::Rgb8;
   image.pixels = {1, 2, 3};
   image.text = {{"Software", "Ombrith"}, {"Ombrith-Settings", "--seed 7"}};
-  const std::string png = hosts::EncodePng(image);
+  const std::string png = output::EncodePng(image);
   EXPECT_EQ(app::FindSettingsChunk(png), "--seed 7");
   image.text = {{"Ombrith-Settingsx", "--seed 7"}, {"Comment", "Ombrith-Settings"}};
-  EXPECT_EQ(app::FindSettingsChunk(hosts::EncodePng(image)), std::nullopt);
+  EXPECT_EQ(app::FindSettingsChunk(output::EncodePng(image)), std::nullopt);
   // Cut anywhere before the chunk is whole, or not a PNG at all: none.
   const std::size_t end = png.find("--seed 7") + 8;
   for (std::size_t size = 0; size < end; size += 7) EXPECT_EQ(app::FindSettingsChunk(png.substr(0, size)), std::nullopt) << size;
@@ -149,15 +150,15 @@ TEST_F(RenderRunTest, FromRendersThePictureAgainAndOptionsBesideItWin) {
 }
 
 TEST_F(RenderRunTest, FromRefusesPicturesWithoutSettingsThatParse) {
-  hosts::PngImage image;
+  output::PngImage image;
   image.width = image.height = 1;
-  image.kind = hosts::PngKind::Rgb8;
+  image.kind = output::PngKind::Rgb8;
   image.pixels = {1, 2, 3};
   auto write_png = [&](const std::string& name, std::vector<std::pair<std::string, std::string>> text) {
     image.text = std::move(text);
-    const std::string bytes = hosts::EncodePng(image);
+    const std::string bytes = output::EncodePng(image);
     std::string error;
-    EXPECT_TRUE(hosts::WriteOutputFile(dir.File(name), bytes, error)) << error;
+    EXPECT_TRUE(output::WriteOutputFile(dir.File(name), bytes, error)) << error;
     return dir.File(name);
   };
   const std::vector<std::string> refused = {
@@ -169,7 +170,7 @@ TEST_F(RenderRunTest, FromRefusesPicturesWithoutSettingsThatParse) {
   };
   {
     std::string error;
-    ASSERT_TRUE(hosts::WriteOutputFile(dir.File("text.png"), "not a picture\n", error));
+    ASSERT_TRUE(output::WriteOutputFile(dir.File("text.png"), "not a picture\n", error));
   }
   std::vector<std::string> all = refused;
   all.push_back(dir.File("text.png"));

@@ -17,14 +17,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/render.h"
-#include "app/render_heightmap.h"
-#include "app/render_mesh.h"
+#include "app/render/model/landscape.h"
+#include "app/render/formats/heightmap.h"
+#include "app/render/formats/mesh.h"
 #include "display/palette.h"
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
+#include "output/vga_colours.h"
 #include "support/png_reader.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "platform/memory.h"
@@ -58,8 +59,8 @@ class RenderMeshTest : public testing_support::MachineTest {
       for (int z = BumpZ - 1; z <= BumpZ + 1; ++z) bump.heights[x][z] = x == BumpX && z == BumpZ ? BumpHeight + 1 : BumpHeight;
     }
     bump.palette = display::Display.Palette;
-    options.spacing = 2.5;
-    options.heightScale = 0.5;
+    ground.spacing = 2.5;
+    ground.heightScale = 0.5;
   }
 
   // The highest point of a set of vertices.
@@ -69,11 +70,11 @@ class RenderMeshTest : public testing_support::MachineTest {
 
   // Where the bump's top must be in glTF's frame: left is -X, far is -Z.
   Point ExpectedTop() const {
-    return {(BumpX - 64) * options.spacing, (BumpHeight + 1) * options.heightScale, (BumpZ - 64) * options.spacing};
+    return {(BumpX - 64) * ground.spacing, (BumpHeight + 1) * ground.heightScale, (BumpZ - 64) * ground.spacing};
   }
 
   app::Landscape bump;
-  app::RenderOptions options;
+  app::Ground ground;
   TempDir dir;
 };
 
@@ -192,7 +193,7 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
   // Height maps: row 0 is the far side, column 0 the left.
   const uint16_t top_value = (BumpHeight + 1 + 63) * 520;
   {
-    std::istringstream csv(app::HeightMapFile(".csv", options, bump));
+    std::istringstream csv(app::HeightMapFile(".csv", bump, ground));
     std::string line;
     for (int z = 0; z <= BumpZ; ++z) std::getline(csv, line);
     std::istringstream fields(line);
@@ -209,25 +210,25 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
     return std::pair<int, int>{best % 129, best / 129};
   };
   const std::pair<int, int> at = {BumpX, BumpZ};
-  const auto png = testing_support::DecodePng(app::HeightMapFile(".png", options, bump));
+  const auto png = testing_support::DecodePng(app::HeightMapFile(".png", bump, ground));
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(highest_sample(png->pixels.data(), false), at) << "png";
   EXPECT_EQ(png->pixels[2 * (129 * BumpZ + BumpX)] << 8 | png->pixels[2 * (129 * BumpZ + BumpX) + 1], top_value);
-  const std::string pgm = app::HeightMapFile(".pgm", options, bump);
+  const std::string pgm = app::HeightMapFile(".pgm", bump, ground);
   EXPECT_EQ(highest_sample(reinterpret_cast<const uint8_t*>(pgm.data()) + 17, false), at) << "pgm";
-  const std::string r16 = app::HeightMapFile(".r16", options, bump);
+  const std::string r16 = app::HeightMapFile(".r16", bump, ground);
   EXPECT_EQ(highest_sample(reinterpret_cast<const uint8_t*>(r16.data()), true), at) << "r16";
 
   // Meshes: left at -X, the far side away from the viewer, up +Y (glTF, OBJ) or +Z (STL).
-  ExpectAt(Highest(ReadObj(app::MeshFile(".obj", bump, options.spacing, options.heightScale)).positions), ExpectedTop(),
+  ExpectAt(Highest(ReadObj(app::MeshFile(".obj", bump, ground)).positions), ExpectedTop(),
            "obj");
   std::vector<Point> stl_points;
-  for (const StlFacet& f : ReadStl(app::MeshFile(".stl", bump, options.spacing, options.heightScale))) {
+  for (const StlFacet& f : ReadStl(app::MeshFile(".stl", bump, ground))) {
     for (const Point& p : f.corners) stl_points.push_back({p.x, p.z, -p.y});  // back to glTF's frame
   }
   ExpectAt(Highest(stl_points), ExpectedTop(), "stl");
   for (const char* extension : {".glb", ".gltf"}) {
-    const std::string file = app::MeshFile(extension, bump, options.spacing, options.heightScale);
+    const std::string file = app::MeshFile(extension, bump, ground);
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string error, warning;
@@ -250,11 +251,11 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   for (auto& column : bump.heights) {
     for (std::size_t z = 0; z < column.size(); ++z) column[z] = static_cast<int16_t>(static_cast<int>(z * 7 % 127) - 63);
   }
-  const app::Mesh mesh = app::BuildMesh(bump, options.spacing, options.heightScale);
+  const app::Mesh mesh = app::BuildMesh(bump, ground);
   ASSERT_EQ(mesh.positions.size(), 129u * 129);
   ASSERT_EQ(mesh.triangles.size(), 2u * 128 * 128);
 
-  const Obj obj = ReadObj(app::MeshFile(".obj", bump, options.spacing, options.heightScale));
+  const Obj obj = ReadObj(app::MeshFile(".obj", bump, ground));
   ASSERT_EQ(obj.positions.size(), 129u * 129);
   ASSERT_EQ(obj.faces.size(), 2u * 128 * 128);
   for (std::size_t i = 0; i < obj.positions.size(); ++i) {
@@ -267,7 +268,7 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
     ASSERT_GT(Normal(obj.positions[f[0]], obj.positions[f[1]], obj.positions[f[2]]).y, 0);
   }
 
-  const std::vector<StlFacet> stl = ReadStl(app::MeshFile(".stl", bump, options.spacing, options.heightScale));
+  const std::vector<StlFacet> stl = ReadStl(app::MeshFile(".stl", bump, ground));
   ASSERT_EQ(stl.size(), 2u * 128 * 128);
   for (const StlFacet& f : stl) {
     const Point n = Normal(f.corners[0], f.corners[1], f.corners[2]);
@@ -277,7 +278,7 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
     ASSERT_NEAR(f.normal.z, n.z / length, 1e-5);
   }
 
-  const std::string glb = app::MeshFile(".glb", bump, options.spacing, options.heightScale);
+  const std::string glb = app::MeshFile(".glb", bump, ground);
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
   std::string error, warning;
@@ -302,7 +303,7 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   const int16_t h0 = bump.heights[0][0];  // z = 0: -63, the deepest water
   EXPECT_EQ(h0, -63);
   const uint8_t* deep = display::Display.Palette.data() + 3 * (32 + 63 / 2);
-  EXPECT_NEAR(colours[0].z, std::pow((hosts::Expand6To8(deep[2]) / 255.0 + 0.055) / 1.055, 2.4), 1e-6);
+  EXPECT_NEAR(colours[0].z, std::pow((output::Expand6To8(deep[2]) / 255.0 + 0.055) / 1.055, 2.4), 1e-6);
   EXPECT_EQ(colours[0].x, 0.0);
 }
 

@@ -14,7 +14,8 @@
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
+#include "output/vga_colours.h"
 #include "support/png_reader.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
@@ -104,13 +105,13 @@ class RenderTest : public testing_support::MachineTest {
            "246.15384615384616, \"unreal_xy_scale\": 3000, \"godot_height_m\": 1260.2884615384617}";
   }
 
-  static hosts::PngImage Png(const std::string& bytes) {
+  static output::PngImage Png(const std::string& bytes) {
     auto image = testing_support::DecodePng(bytes);
     EXPECT_TRUE(image.has_value());
-    return image.value_or(hosts::PngImage{});
+    return image.value_or(output::PngImage{});
   }
 
-  static std::string Text(const hosts::PngImage& image, const std::string& key) {
+  static std::string Text(const output::PngImage& image, const std::string& key) {
     for (const auto& [k, v] : image.text) {
       if (k == key) return v;
     }
@@ -211,15 +212,15 @@ TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
       {"--generations 0", 0, 1.0f, 0, {}, display::SmartEdges,
        "--seed 0x00000000 --roughness normal --generations 0 --edges smart"},
   };
-  const std::vector<uint8_t> plte = hosts::ExpandPalette(display::Display.Palette.data());
+  const std::vector<uint8_t> plte = output::ExpandPalette(display::Display.Palette.data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string out = dir.File("x.png");
     const auto r = RunOmbrith(Concat({"render", "--out", out}, Args(c.args)));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out + r.err, "");
-    const hosts::PngImage image = Png(ReadFile(out));
-    EXPECT_EQ(image.kind, hosts::PngKind::Indexed8);
+    const output::PngImage image = Png(ReadFile(out));
+    EXPECT_EQ(image.kind, output::PngKind::Indexed8);
     EXPECT_EQ(image.width, 320u);
     EXPECT_EQ(image.height, 200u);
     // The program's palette, as far as the highest index the picture uses.
@@ -251,7 +252,7 @@ TEST_F(RenderTest, ScaleRepeatsPixelsAndAspectStretchesRows) {
     SCOPED_TRACE(c.args);
     const auto r = RunOmbrith(Concat({"render", "--out", "-"}, Args(c.args)));
     ASSERT_EQ(r.status, 0) << r.err;
-    const hosts::PngImage image = Png(r.out);
+    const output::PngImage image = Png(r.out);
     ASSERT_EQ(image.width, c.width);
     ASSERT_EQ(image.height, c.height);
     for (uint32_t y = 0; y < image.height; ++y) {
@@ -283,8 +284,8 @@ TEST_F(RenderTest, HeightMapInEveryFormat) {
   EXPECT_EQ(from_csv, l.heights);
 
   ASSERT_EQ(RunOmbrith(Concat({"render", "--heightmap", dir.File("h.png")}, settings)).status, 0);
-  const hosts::PngImage png = Png(ReadFile(dir.File("h.png")));
-  EXPECT_EQ(png.kind, hosts::PngKind::Gray16);
+  const output::PngImage png = Png(ReadFile(dir.File("h.png")));
+  EXPECT_EQ(png.kind, output::PngKind::Gray16);
   ASSERT_EQ(png.width, 129u);
   ASSERT_EQ(png.height, 129u);
   EXPECT_EQ(Text(png, "Ombrith-Settings"), "--seed 0x0000002A --roughness rough --generations 1 --view invert --edges smart");
@@ -397,11 +398,11 @@ TEST_F(RenderTest, ScriptedSessionFrameMatchesRender) {
     const auto session = RunOmbrith({"--ui", "headless", "--keys", c.keys, "--frame-out", dir.File("f.png")});
     EXPECT_NE(session.status, 1) << session.err;
     ASSERT_EQ(RunOmbrith(Concat({"render", "--out", dir.File("r.png")}, c.render)).status, 0);
-    const hosts::PngImage frame = Png(ReadFile(dir.File("f.png")));
-    const hosts::PngImage rendered = Png(ReadFile(dir.File("r.png")));
+    const output::PngImage frame = Png(ReadFile(dir.File("f.png")));
+    const output::PngImage rendered = Png(ReadFile(dir.File("r.png")));
     EXPECT_EQ(frame.width, 320u);
     EXPECT_EQ(frame.height, 200u);
-    EXPECT_EQ(frame.kind, hosts::PngKind::Indexed8);
+    EXPECT_EQ(frame.kind, output::PngKind::Indexed8);
     EXPECT_TRUE(frame.pixels == rendered.pixels);
     EXPECT_EQ(frame.palette, rendered.palette);
     EXPECT_EQ(Text(frame, "Software"), "Ombrith");

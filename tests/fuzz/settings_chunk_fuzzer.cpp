@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/render.h"
-#include "app/render_settings.h"
+#include "app/render/commands/render.h"
+#include "app/render/model/landscape.h"
+#include "app/render/model/settings_chunk.h"
 #include "fuzz/broken.h"
 
 using fuzzing::Broken;

@@ -9,32 +9,45 @@
 #       that the check finds what it should)
 
 # Each folder, and the folders it may include from. The program's layers
-# point down only; the hosts see the PC (platform) and each other's shared
-# parts, never the program; app, on top, starts it all, but reaches the
-# window and terminal front ends only as modules it loads. The page has an
-# app of its own (app/web), which starts the program on the web host.
+# point down only; the pictures and files know only the PC (platform), and
+# only they see their private parts; the hosts see the PC, the pictures and
+# files and each other's shared parts, never the program; render is layered
+# inside (the landscape model, the formats, the commands) and sees the
+# program and the headless host it runs on; app, on top, starts it all, but
+# reaches the window and terminal front ends only as modules it loads. The
+# page has an app of its own (app/web), which starts the program on the web
+# host. A file is in the last folder of the list that holds it.
 cmake_minimum_required(VERSION 3.20)
 
-set(folders platform devices terrain display textui driver
-            hosts/common hosts/headless hosts/sound hosts/window hosts/terminal hosts/web app app/web)
+set(folders platform devices terrain display textui driver output output/private
+            hosts/common hosts/headless hosts/sound hosts/window hosts/terminal hosts/web
+            app app/syntax app/render/model app/render/formats app/render/commands app/web)
+set(program             platform devices terrain display textui driver)
 set(uses_platform       platform)
 set(uses_devices        platform devices)
 set(uses_terrain        platform terrain)
 set(uses_display        platform devices terrain display)
 set(uses_textui         platform devices textui)
-set(uses_driver         platform devices terrain display textui driver)
-set(uses_hosts/common   platform hosts/common)
-set(uses_hosts/headless platform hosts/common hosts/headless)
-set(uses_hosts/sound    platform hosts/common hosts/sound)
-set(uses_hosts/window   platform hosts/common hosts/sound hosts/window)
-set(uses_hosts/terminal platform hosts/common hosts/sound hosts/terminal)
-set(uses_hosts/web      platform hosts/common hosts/web)
-set(uses_app            platform devices terrain display textui driver hosts/common hosts/headless app)
-set(uses_app/web        platform devices terrain display textui driver hosts/common hosts/web app/web)
+set(uses_driver         ${program})
+set(uses_output         platform output output/private)
+set(uses_output/private platform output output/private)
+set(uses_hosts/common   platform output hosts/common)
+set(uses_hosts/headless platform output hosts/common hosts/headless)
+set(uses_hosts/sound    platform output hosts/common hosts/sound)
+set(uses_hosts/window   platform output hosts/common hosts/sound hosts/window)
+set(uses_hosts/terminal platform output hosts/common hosts/sound hosts/terminal)
+set(uses_hosts/web      platform output hosts/common hosts/web)
+set(uses_app/syntax     platform app/syntax)
+set(uses_app/render/model    ${program} output hosts/headless app/syntax app/render/model)
+set(uses_app/render/formats  ${uses_app/render/model} app/render/formats)
+set(uses_app/render/commands ${uses_app/render/formats} hosts/common app/render/commands)
+set(uses_app            ${program} output hosts/common hosts/headless app/syntax app/render/model app/render/formats
+                        app/render/commands app)
+set(uses_app/web        ${program} output hosts/common hosts/web app/web)
 
 # Libraries by the start of the included name, and who may include them: the
 # program runs headless with none of the front ends' libraries.
-set(libraries SDL ncurses curses chafa glib X11 CLI11 emscripten)
+set(libraries SDL ncurses curses chafa glib X11 CLI11 emscripten libdeflate tinygltf)
 set(library_SDL_names     "SDL")
 set(library_SDL_users     hosts/sound hosts/window)
 set(library_ncurses_names "ncurses")
@@ -51,6 +64,10 @@ set(library_CLI11_names   "CLI/")
 set(library_CLI11_users   app/command_line.cpp)
 set(library_emscripten_names "emscripten")
 set(library_emscripten_users hosts/web app/web)
+set(library_libdeflate_names "libdeflate")
+set(library_libdeflate_users output/private)
+set(library_tinygltf_names "tiny_gltf")
+set(library_tinygltf_users app/render/formats)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "give -DSOURCE_DIR=<folder>")

@@ -19,23 +19,23 @@ void ReadFromString(png_structp png, png_bytep data, png_size_t length) {
   in->at += length;
 }
 
-int BytesPerPixel(hosts::PngKind kind) {
+int BytesPerPixel(output::PngKind kind) {
   switch (kind) {
-    case hosts::PngKind::Indexed8: return 1;
-    case hosts::PngKind::Gray16: return 2;
-    case hosts::PngKind::Rgb8: return 3;
+    case output::PngKind::Indexed8: return 1;
+    case output::PngKind::Gray16: return 2;
+    case output::PngKind::Rgb8: return 3;
   }
   return 1;
 }
 
 }  // namespace
 
-std::optional<hosts::PngImage> DecodePng(const std::string& bytes) {
+std::optional<output::PngImage> DecodePng(const std::string& bytes) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   Reader reader{&bytes, 0};
-  hosts::PngImage image;
+  output::PngImage image;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<hosts::PngImage> DecodePng(const std::string& bytes) {
   const int color_type = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   if (color_type == PNG_COLOR_TYPE_PALETTE && depth == 8) {
-    image.kind = hosts::PngKind::Indexed8;
+    image.kind = output::PngKind::Indexed8;
     png_colorp colors = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &colors, &count);
@@ -55,9 +55,9 @@ std::optional<hosts::PngImage> DecodePng(const std::string& bytes) {
       image.palette.insert(image.palette.end(), {colors[i].red, colors[i].green, colors[i].blue});
     }
   } else if (color_type == PNG_COLOR_TYPE_GRAY && depth == 16) {
-    image.kind = hosts::PngKind::Gray16;
+    image.kind = output::PngKind::Gray16;
   } else if (color_type == PNG_COLOR_TYPE_RGB && depth == 8) {
-    image.kind = hosts::PngKind::Rgb8;
+    image.kind = output::PngKind::Rgb8;
   } else {
     png_destroy_read_struct(&png, &info, nullptr);
     return std::nullopt;

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 
 namespace testing_support {
 
 // nullopt when it is not a PNG of a kind the program writes.
-std::optional<hosts::PngImage> DecodePng(const std::string& bytes);
+std::optional<output::PngImage> DecodePng(const std::string& bytes);
 
 }  // namespace testing_support

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 #include "support/png_reader.h"
-#include "hosts/common/screen_state.h"
-#include "hosts/common/sharp_scale.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
+#include "output/sharp_scale.h"
+#include "output/vga_screen.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -30,7 +30,7 @@ bool WritePpm(const std::string& path, int width, int height, const std::string&
   return static_cast<bool>(out);
 }
 
-std::string Rgb(const hosts::Picture& picture) {
+std::string Rgb(const output::Picture& picture) {
   std::string rgb;
   rgb.reserve(picture.pixels.size() * 3);
   for (const uint32_t p : picture.pixels) {
@@ -55,11 +55,11 @@ int Screen(const std::string& keys, const std::string& out, bool saved) {
   } catch (const platform::HostExit&) {
     // The script is used up: the screen is what the user would be looking at.
   }
-  const hosts::ScreenState screen = hosts::CaptureScreen();
+  const output::ScreenState screen = output::CaptureScreen();
   platform::AttachHost(nullptr);
   for (const bool on : {true, false}) {
-    hosts::Picture picture = hosts::DrawScreen(screen, on);
-    if (saved) picture = hosts::ScaleSharp(picture, 1600, 1200);
+    output::Picture picture = output::DrawScreen(screen, on);
+    if (saved) picture = output::ScaleSharp(picture, 1600, 1200);
     if (!WritePpm(out + (on ? "-on.ppm" : "-off.ppm"), picture.width, picture.height, Rgb(picture))) return 1;
   }
   return 0;
@@ -69,12 +69,12 @@ int Png(const std::string& in, const std::string& out) {
   std::ifstream file(in, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const auto image = testing_support::DecodePng(bytes);
-  if (!image || (image->kind != hosts::PngKind::Indexed8 && image->kind != hosts::PngKind::Rgb8)) {
+  if (!image || (image->kind != output::PngKind::Indexed8 && image->kind != output::PngKind::Rgb8)) {
     std::cerr << "ombrith_web_reference: not an indexed or RGB PNG: " << in << "\n";
     return 1;
   }
   std::string rgb;
-  if (image->kind == hosts::PngKind::Rgb8) {
+  if (image->kind == output::PngKind::Rgb8) {
     rgb.assign(image->pixels.begin(), image->pixels.end());
   } else {
     for (const uint8_t index : image->pixels) {

@@ -65,9 +65,9 @@ void InteractiveHost::Poll(platform::PollKind) {
 }
 
 void InteractiveHost::IdleWait(Clock::time_point now) {
-  CaptureScreen(current_);
+  output::CaptureScreen(current_);
   Clock::time_point until = now + LongestWait;
-  if (!shown_once_ || LooksDifferent(current_, shown_)) {
+  if (!shown_once_ || output::LooksDifferent(current_, shown_)) {
     until = std::min(until, last_present_ + FramePeriod);  // a change still to be shown
   } else {
     until = std::min(until, NextRefresh(shown_, now));
@@ -83,8 +83,8 @@ void InteractiveHost::IdleWait(Clock::time_point now) {
 
 void InteractiveHost::PresentIfDue(Clock::time_point now) {
   if (now - last_present_ < FramePeriod) return;
-  CaptureScreen(current_);
-  const bool changed = !shown_once_ || LooksDifferent(current_, shown_);
+  output::CaptureScreen(current_);
+  const bool changed = !shown_once_ || output::LooksDifferent(current_, shown_);
   const bool refresh = shown_once_ && NextRefresh(shown_, last_present_) <= now;
   if (!changed && !refresh) return;
   if (changed) shown_ = current_;
@@ -94,8 +94,8 @@ void InteractiveHost::PresentIfDue(Clock::time_point now) {
 }
 
 void InteractiveHost::PresentNow(bool force) {
-  CaptureScreen(current_);
-  const bool changed = !shown_once_ || LooksDifferent(current_, shown_);
+  output::CaptureScreen(current_);
+  const bool changed = !shown_once_ || output::LooksDifferent(current_, shown_);
   if (!changed && !force) return;
   shown_ = current_;
   shown_once_ = true;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "hosts/common/pc_pace.h"
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/common/speaker_output.h"
 #include "platform/host.h"
 #include "platform/timing.h"
@@ -71,10 +71,10 @@ class InteractiveHost : public platform::Host {
   virtual void WaitForEvents(Clock::duration timeout) = 0;
   // Shows the machine's screen. changed is false when only the time has
   // moved on (a blink phase turned) and the machine shows the same as before.
-  virtual void Present(const ScreenState& screen, bool changed) = 0;
+  virtual void Present(const output::ScreenState& screen, bool changed) = 0;
   // The next moment at which the picture changes by itself (blinking text or
   // cursor), or Clock::time_point::max() when nothing on it moves.
-  virtual Clock::time_point NextRefresh(const ScreenState& /*screen*/, Clock::time_point /*now*/) const {
+  virtual Clock::time_point NextRefresh(const output::ScreenState& /*screen*/, Clock::time_point /*now*/) const {
     return Clock::time_point::max();
   }
 
@@ -92,7 +92,7 @@ class InteractiveHost : public platform::Host {
 
   // Presents now if the screen changed since it was last shown, or if forced.
   void PresentNow(bool force = false);
-  const ScreenState& Shown() const { return shown_; }
+  const output::ScreenState& Shown() const { return shown_; }
 
  private:
   void PresentIfDue(Clock::time_point now);
@@ -101,8 +101,8 @@ class InteractiveHost : public platform::Host {
   HostClock* clock_;
   Clock::time_point origin_;
   Clock::time_point last_present_{};
-  ScreenState shown_;
-  ScreenState current_;
+  output::ScreenState shown_;
+  output::ScreenState current_;
   bool shown_once_ = false;
   int quiet_polls_ = 0;
   SpeakerOutput* speaker_ = nullptr;

@@ -24,6 +24,7 @@ enum class Caught : unsigned char { No, Stop, Crash };
 volatile sig_atomic_t pending = 0;
 RestoreFromSignal restore = nullptr;
 int wake_fd = -1;
+bool again_ends_process = true;
 bool catching = false;
 Caught caught[NSIG];
 struct sigaction previous[NSIG];
@@ -33,7 +34,7 @@ void Restore() {
 }
 
 void OnStopSignal(int signal) {
-  if (pending != 0) {
+  if (pending != 0 && again_ends_process) {
     // The first one has not been taken up: the program is not polling, so
     // end it here rather than leave the user without a way out.
     Restore();
@@ -41,7 +42,7 @@ void OnStopSignal(int signal) {
     ::raise(signal);
     return;
   }
-  pending = signal;
+  if (pending == 0) pending = signal;
   if (wake_fd >= 0) {
     const int saved_errno = errno;
     const char byte = 1;
@@ -93,6 +94,7 @@ void CatchStopSignals(const StopSignalOptions& options) {
   pending = 0;
   restore = options.restore;
   wake_fd = options.wake_fd;
+  again_ends_process = options.again_ends_process;
   for (const int signal : StopSignalNumbers()) CatchStop(signal);
   if (options.crashes) {
     for (const int signal : FaultSignals) CatchCrash(signal);
@@ -110,6 +112,7 @@ void ReleaseStopSignals() {
   catching = false;
   restore = nullptr;
   wake_fd = -1;
+  again_ends_process = true;
 }
 
 int PendingStopSignal() { return pending; }

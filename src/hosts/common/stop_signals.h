@@ -20,6 +20,10 @@ struct StopSignalOptions {
   RestoreFromSignal restore = nullptr;  // at a crash, and at a second stop signal; may be null
   int wake_fd = -1;      // a byte is written here when a stop signal comes, to end a wait; -1 for none
   bool crashes = false;  // also catch the crash signals
+  // Whether a second stop signal before the first is taken up ends the
+  // process at once. A batch's worker, which takes it up only between
+  // landscapes, notes it and finishes the file it is writing instead.
+  bool again_ends_process = true;
 };
 
 // Every signal whose default action ends the process and that a handler can

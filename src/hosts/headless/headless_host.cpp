@@ -145,6 +145,6 @@ void HeadlessHost::VideoModeSet(uint8_t mode) {
   if (keep_logs_) mode_sets_.push_back(mode);
 }
 
-Snapshot TakeSnapshot() { return CaptureScreen(); }
+Snapshot TakeSnapshot() { return output::CaptureScreen(); }
 
 }  // namespace hosts

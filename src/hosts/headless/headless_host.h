@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/common/pc_pace.h"
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/headless/key_script.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
@@ -89,7 +89,7 @@ class HeadlessHost : public platform::Host {
 };
 
 // What the machine shows at one moment.
-using Snapshot = ScreenState;
+using Snapshot = output::ScreenState;
 Snapshot TakeSnapshot();
 
 }  // namespace hosts

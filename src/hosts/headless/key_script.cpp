@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
 
 namespace hosts {
@@ -125,7 +125,7 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
   // script is checked first: an error is one line of text.
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
-    const auto character = NextUtf8(text, at);
+    const auto character = output::NextUtf8(text, at);
     if (!character) {
       error = "key script: not valid UTF-8 at byte " + std::to_string(start + 1);
       return std::nullopt;
@@ -165,8 +165,8 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
       continue;
     }
     const std::size_t at = i;
-    const char32_t character = *NextUtf8(text, i);
-    const auto code = UnicodeToCp437(character);
+    const char32_t character = *output::NextUtf8(text, i);
+    const auto code = output::UnicodeToCp437(character);
     if (!code) {
       error = "key script: code page 437 has no character for the one at byte " + std::to_string(at + 1);
       return std::nullopt;

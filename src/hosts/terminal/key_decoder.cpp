@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
 
 namespace hosts {
@@ -65,7 +65,7 @@ void AddCodePoint(Out& out, int code, Modifiers m) {
   } else if (code >= 0 && code < 0x80) {
     AddByte(out, static_cast<uint8_t>(code), m);
   } else if (code > 0) {
-    const auto pc = UnicodeToCp437(static_cast<char32_t>(code));
+    const auto pc = output::UnicodeToCp437(static_cast<char32_t>(code));
     if (pc) AddKey(out, CharacterKeyStroke(*pc, m));
   }
 }
@@ -83,7 +83,7 @@ Used AddUtf8(std::string_view s, std::size_t i, Out& out, Modifiers m) {
   if (available < length) return std::nullopt;
   std::size_t at = 0;
   const std::string one(s.substr(i, length));
-  const auto character = NextUtf8(one, at);
+  const auto character = output::NextUtf8(one, at);
   if (character) AddCodePoint(out, static_cast<int>(*character), m);
   return length;
 }

@@ -15,7 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/common/png_file.h"
+#include "output/png.h"
+#include "output/vga_colours.h"
 #include "platform/memory.h"
 
 namespace hosts {
@@ -54,7 +55,7 @@ ChafaCanvasMode CanvasMode(PictureColors colors) {
 // dithering the whole picture, ordered or by diffusion.
 constexpr int SkyGrain = 8;
 
-bool OneColourRows(const ScreenState& screen, int first, int last) {
+bool OneColourRows(const output::ScreenState& screen, int first, int last) {
   for (int y = first; y < last; ++y) {
     const uint8_t* row = screen.frame.data() + static_cast<std::size_t>(y) * platform::FrameWidth;
     if (std::find_if(row, row + platform::FrameWidth, [&](uint8_t p) { return p != row[0]; }) != row + platform::FrameWidth) {
@@ -222,7 +223,7 @@ std::string PictureView::Remove() const {
   return format_.pixels == PicturePixels::Kitty ? std::string(KittyDeleteImages) : std::string();
 }
 
-std::string PictureView::Render(const ScreenState& screen, const TerminalSize& size) {
+std::string PictureView::Render(const output::ScreenState& screen, const TerminalSize& size) {
   const bool pixels = format_.pixels != PicturePixels::Symbols;
   int cell_width = 0;
   int cell_height = 0;
@@ -241,7 +242,7 @@ std::string PictureView::Render(const ScreenState& screen, const TerminalSize& s
   std::vector<uint8_t> rgb(platform::FrameBytes * 3);
   for (std::size_t i = 0; i < platform::FrameBytes; ++i) {
     const std::size_t entry = static_cast<std::size_t>(screen.frame[i]) * 3;
-    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
+    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = output::Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
   }
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();

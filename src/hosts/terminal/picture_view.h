@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/common/front_end.h"
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/terminal/terminal_session.h"
 
 typedef struct ChafaTermInfo ChafaTermInfo;
@@ -79,7 +79,7 @@ class PictureView {
 
   // The bytes that draw the frame (through its DAC colours) over the whole
   // terminal, which must have been blanked first.
-  std::string Render(const ScreenState& screen, const TerminalSize& size);
+  std::string Render(const output::ScreenState& screen, const TerminalSize& size);
   // The bytes that take the picture off again (a kitty image stays otherwise).
   std::string Remove() const;
 

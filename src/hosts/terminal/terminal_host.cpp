@@ -114,7 +114,7 @@ void TerminalHost::WaitForEvents(Clock::duration timeout) {
   session_->Wait(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
 }
 
-void TerminalHost::Present(const ScreenState& screen, bool changed) {
+void TerminalHost::Present(const output::ScreenState& screen, bool changed) {
   if (!session_->IsOpen() || (!changed && !redraw_)) return;
   if (screen.Graphics()) {
     if (!picture_shown_ || redraw_) text_->ClearForPicture();

@@ -33,7 +33,7 @@ class TerminalHost final : public InteractiveHost {
  protected:
   bool PumpEvents() override;
   void WaitForEvents(Clock::duration timeout) override;
-  void Present(const ScreenState& screen, bool changed) override;
+  void Present(const output::ScreenState& screen, bool changed) override;
 
  private:
   TerminalHost() = default;

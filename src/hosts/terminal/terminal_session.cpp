@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "hosts/common/stop_signals.h"
-#include "hosts/common/write_all.h"
+#include "output/files.h"
 #include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_signals.h"
 
@@ -196,6 +196,6 @@ TerminalSize TerminalSession::Size() const {
 
 void TerminalSession::Resize(const TerminalSize& size) { ::resizeterm(size.rows, size.columns); }
 
-void TerminalSession::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void TerminalSession::Write(std::string_view bytes) { output::WriteAll(STDOUT_FILENO, bytes); }
 
 }  // namespace hosts

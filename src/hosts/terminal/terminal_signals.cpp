@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "hosts/common/stop_signals.h"
-#include "hosts/common/write_all.h"
+#include "output/files.h"
 #include "hosts/terminal/standard_error.h"
 
 namespace hosts {
@@ -60,7 +60,7 @@ void DisarmTerminalRestore() { armed = 0; }
 void RestoreTerminalFromSignal() {
   if (armed == 0) return;
   armed = 0;
-  WriteAll(STDOUT_FILENO, std::string_view(restore_bytes, restore_length));
+  output::WriteAll(STDOUT_FILENO, std::string_view(restore_bytes, restore_length));
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
   PutStandardErrorBackFromSignal();
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "hosts/terminal/ascii_charset.h"
 #include "platform/bios.h"
 
@@ -34,7 +34,7 @@ void SetBackground(int pair) {
 }
 
 // A row of one cell repeated: blank, or the menu's background fill.
-bool OneCellRepeated(const ScreenState& s, int row) {
+bool OneCellRepeated(const output::ScreenState& s, int row) {
   const std::size_t first = static_cast<std::size_t>(row * 160);
   for (std::size_t at = first + 2; at < first + 160; at += 2) {
     if (s.text[at] != s.text[first] || s.text[at + 1] != s.text[first + 1]) return false;
@@ -81,7 +81,7 @@ void TextView::DrawCell(int column, int row, uint8_t character, uint8_t attribut
   if (c.reverse) attrs |= A_REVERSE;
   int pair = PairFor(attribute, depth_);
   const wchar_t text[2] = {ascii_ ? static_cast<wchar_t>(AsciiLookAlike(character))
-                                  : static_cast<wchar_t>(Cp437ToUnicode(character)),
+                                  : static_cast<wchar_t>(output::Cp437ToUnicode(character)),
                            0};
   cchar_t cell;
   setcchar(&cell, text, attrs, 0, &pair);
@@ -95,7 +95,7 @@ void TextView::ShowCursor(bool visible) {
   leaveok(stdscr, visible ? FALSE : TRUE);
 }
 
-int TextView::RowLeftOut(const ScreenState& s, int rows) {
+int TextView::RowLeftOut(const output::ScreenState& s, int rows) {
   if (rows >= 25) return -1;
   for (int row = 24; row >= 0; --row) {
     if (OneCellRepeated(s, row)) return row;
@@ -103,7 +103,7 @@ int TextView::RowLeftOut(const ScreenState& s, int rows) {
   return 0;
 }
 
-void TextView::Draw(const ScreenState& s, int rows) {
+void TextView::Draw(const output::ScreenState& s, int rows) {
   const int left_out = RowLeftOut(s, rows);
   if (left_out != left_out_) valid_ = false;  // rows have moved
   if (!valid_) werase(stdscr);

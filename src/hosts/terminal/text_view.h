@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/terminal/text_colors.h"
 
 namespace hosts {
@@ -28,9 +28,9 @@ class TextView {
   // every screen; when it holds anything else, the lowest row above it that
   // is one cell repeated (blank or the fill), those under it moving up a row;
   // when every row holds something, the first.
-  void Draw(const ScreenState& screen, int rows);
+  void Draw(const output::ScreenState& screen, int rows);
   // The screen row (0-based) left out in that many terminal rows, or -1.
-  static int RowLeftOut(const ScreenState& screen, int rows);
+  static int RowLeftOut(const output::ScreenState& screen, int rows);
   // Says on the top line what size is needed; until then nothing else shows.
   void DrawSizeNotice(int columns, int rows);
   // Blanks the whole terminal in black, for the picture to go on.

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "hosts/common/sharp_scale.h"
+#include "output/sharp_scale.h"
 #include "hosts/web/web_keys.h"
 
 // The page's side of the host (its functions are set up by page.js).
@@ -31,7 +31,7 @@ namespace {
 constexpr int SavedWidth = 1600;
 constexpr int SavedHeight = 1200;
 
-void ToRgba(const Picture& picture, std::vector<uint8_t>& rgba) {
+void ToRgba(const output::Picture& picture, std::vector<uint8_t>& rgba) {
   rgba.resize(picture.pixels.size() * 4);
   uint8_t* out = rgba.data();
   for (const uint32_t p : picture.pixels) {
@@ -87,15 +87,15 @@ void WebHost::Sleep(Clock::duration duration) {
   page_wait(std::chrono::duration<double, std::milli>(duration).count(), 0);
 }
 
-WebHost::Clock::time_point WebHost::NextRefresh(const ScreenState& screen, Clock::time_point now) const {
-  if (!Blinks(screen)) return Clock::time_point::max();
-  return Origin() + NextBlinkChange(now - Origin());
+WebHost::Clock::time_point WebHost::NextRefresh(const output::ScreenState& screen, Clock::time_point now) const {
+  if (!output::Blinks(screen)) return Clock::time_point::max();
+  return Origin() + output::NextBlinkChange(now - Origin());
 }
 
-void WebHost::Present(const ScreenState& screen, bool /*changed*/) { Draw(screen, BlinkOn(Clock::now() - Origin())); }
+void WebHost::Present(const output::ScreenState& screen, bool /*changed*/) { Draw(screen, output::BlinkOn(Clock::now() - Origin())); }
 
-void WebHost::Draw(const ScreenState& screen, bool blink_on) {
-  DrawScreen(screen, blink_on, picture_);
+void WebHost::Draw(const output::ScreenState& screen, bool blink_on) {
+  output::DrawScreen(screen, blink_on, picture_);
   drawn_blink_on_ = blink_on;
   ToRgba(picture_, rgba_);
   page_present(rgba_.data(), picture_.width, picture_.height);
@@ -103,7 +103,7 @@ void WebHost::Draw(const ScreenState& screen, bool blink_on) {
 
 const std::vector<uint8_t>& WebHost::SavedPicture() {
   // What the page shows, blink phase and all.
-  ToRgba(ScaleSharp(DrawScreen(Shown(), drawn_blink_on_), SavedWidth, SavedHeight), saved_);
+  ToRgba(output::ScaleSharp(output::DrawScreen(Shown(), drawn_blink_on_), SavedWidth, SavedHeight), saved_);
   return saved_;
 }
 

@@ -15,7 +15,7 @@
 #include "hosts/common/interactive_host.h"
 #include "hosts/common/pc_keys.h"
 #include "hosts/common/speaker_output.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -43,18 +43,18 @@ class WebHost final : public InteractiveHost {
  protected:
   bool PumpEvents() override;
   void WaitForEvents(Clock::duration timeout) override;
-  void Present(const ScreenState& screen, bool changed) override;
-  Clock::time_point NextRefresh(const ScreenState& screen, Clock::time_point now) const override;
+  void Present(const output::ScreenState& screen, bool changed) override;
+  Clock::time_point NextRefresh(const output::ScreenState& screen, Clock::time_point now) const override;
   void Sleep(Clock::duration duration) override;
 
  private:
-  void Draw(const ScreenState& screen, bool blink_on);
+  void Draw(const output::ScreenState& screen, bool blink_on);
 
   // Keys typed faster than the program reads them wait here for room in
   // the keyboard buffer, and the mouse behind them.
   InputQueue input_;
   double carry_x_ = 0, carry_y_ = 0;  // driver units not yet moved
-  Picture picture_;
+  output::Picture picture_;
   std::vector<uint8_t> rgba_;
   bool drawn_blink_on_ = true;
   std::vector<uint8_t> saved_;

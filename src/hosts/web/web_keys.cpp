@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 
 namespace hosts {
 namespace {
@@ -28,10 +28,10 @@ WebKeyPress TranslateWebKey(std::string_view key, Modifiers modifiers) {
   std::optional<platform::KeyStroke> stroke;
   const std::string text(key);
   std::size_t i = 0;
-  const std::optional<char32_t> c = NextUtf8(text, i);
+  const std::optional<char32_t> c = output::NextUtf8(text, i);
   if (c && i == text.size()) {
     // A character the key types.
-    if (const std::optional<uint8_t> code = UnicodeToCp437(*c)) stroke = CharacterKeyStroke(*code, modifiers);
+    if (const std::optional<uint8_t> code = output::UnicodeToCp437(*c)) stroke = CharacterKeyStroke(*code, modifiers);
   } else {
     // A key's name: the browser's are the PC's ("Enter", "Escape", "PageUp",
     // "F1"), but for the arrows. Names of keys the PC lacks ("Shift",

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
 
 namespace hosts {
@@ -109,9 +109,9 @@ std::vector<platform::KeyStroke> TranslateText(std::string_view utf8) {
   const std::string text(utf8);
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto c = NextUtf8(text, i);
+    const auto c = output::NextUtf8(text, i);
     if (!c) continue;
-    const auto code = UnicodeToCp437(*c);
+    const auto code = output::UnicodeToCp437(*c);
     if (!code || *code == 0) continue;
     if (const auto stroke = CharacterKeyStroke(*code)) keys.push_back(*stroke);
   }

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "hosts/common/output_file.h"
-#include "hosts/common/png_file.h"
+#include "output/files.h"
+#include "output/png.h"
 
 namespace hosts {
 namespace {
@@ -81,11 +81,11 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
   return current;
 }
 
-std::string ScreenshotPng(const ScreenState& screen, bool blink_on) {
-  PngImage image = RgbImage(ScaleSharp(DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
+std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on) {
+  output::PngImage image = output::RgbImage(output::ScaleSharp(output::DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
   image.pixelsPerMetre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
-  image.text = {{"Software", "Ombrith"}};
-  return EncodePng(image);
+  image.text = output::PictureText();
+  return output::EncodePng(image);
 }
 
 std::string ScreenshotName(const std::tm& t, int attempt) {
@@ -98,7 +98,7 @@ std::string ScreenshotName(const std::tm& t, int attempt) {
   return name;
 }
 
-std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
+std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
                                      std::time_t now, std::string& error) {
   std::tm local{};
   localtime_r(&now, &local);
@@ -117,7 +117,7 @@ std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, c
     error = "the picture could not be encoded";
     return {};
   }
-  if (!WriteOutputFile(path.string(), png, error)) return {};
+  if (!output::WriteOutputFile(path.string(), png, error)) return {};
   return path;
 }
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/screen_state.h"
-#include "hosts/common/sharp_scale.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
+#include "output/sharp_scale.h"
+#include "output/vga_screen.h"
 
 namespace hosts {
 
@@ -18,7 +18,7 @@ inline constexpr int ScreenshotWidth = 1600;
 inline constexpr int ScreenshotHeight = 1200;
 
 // The screen as PNG bytes.
-std::string ScreenshotPng(const ScreenState& screen, bool blink_on);
+std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on);
 
 // "ombrith-YYYYMMDD-HHMMSS.png" for the first attempt, then "-2", "-3"... before
 // the extension.
@@ -35,7 +35,7 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 
 // Writes the screenshot into the folder under the first name not taken.
 // Returns the path written, or an empty path with error set.
-std::filesystem::path SaveScreenshot(const ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
+std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
                                      std::time_t now, std::string& error);
 
 }  // namespace hosts

@@ -125,18 +125,18 @@ WindowHost::~WindowHost() {
   SetSpeaker(nullptr);
 }
 
-WindowHost::Clock::time_point WindowHost::NextRefresh(const ScreenState& screen, Clock::time_point now) const {
-  if (!Blinks(screen)) return Clock::time_point::max();
-  return Origin() + NextBlinkChange(now - Origin());
+WindowHost::Clock::time_point WindowHost::NextRefresh(const output::ScreenState& screen, Clock::time_point now) const {
+  if (!output::Blinks(screen)) return Clock::time_point::max();
+  return Origin() + output::NextBlinkChange(now - Origin());
 }
 
-void WindowHost::Present(const ScreenState& screen, bool changed) {
-  Draw(screen, BlinkOn(Now() - Origin()));
+void WindowHost::Present(const output::ScreenState& screen, bool changed) {
+  Draw(screen, output::BlinkOn(Now() - Origin()));
   log_.Event(!changed ? "blink" : screen.Graphics() ? "present graphics" : "present text");
 }
 
-void WindowHost::Draw(const ScreenState& screen, bool blink_on) {
-  DrawScreen(screen, blink_on, picture_);
+void WindowHost::Draw(const output::ScreenState& screen, bool blink_on) {
+  output::DrawScreen(screen, blink_on, picture_);
   drawn_blink_on_ = blink_on;
   if (EnsureTexture(source_, picture_.width, picture_.height, SDL_TEXTUREACCESS_STREAMING)) {
     SDL_UpdateTexture(source_.texture.get(), nullptr, picture_.pixels.data(),
@@ -231,8 +231,8 @@ void WindowHost::ProgramEnded(int status) {
   PresentNow(true);
   for (;;) {
     const Clock::time_point now = Now();
-    const bool blink_on = BlinkOn(now - Origin());
-    if (Blinks(Shown()) && blink_on != drawn_blink_on_) Draw(Shown(), blink_on);
+    const bool blink_on = output::BlinkOn(now - Origin());
+    if (output::Blinks(Shown()) && blink_on != drawn_blink_on_) Draw(Shown(), blink_on);
     const auto wait = std::min<Clock::duration>(NextRefresh(Shown(), now) - now, std::chrono::milliseconds(250));
     BlockForEvents(wait);
     if (PendingStopSignal() != 0) return;

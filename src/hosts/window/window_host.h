@@ -15,7 +15,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/common/stop_signals.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_screen.h"
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/window/picture_area.h"
 #include "hosts/window/present_log.h"
@@ -45,7 +45,7 @@ class WindowHost final : public InteractiveHost {
   // The picture area in output pixels, as last presented.
   Rect Area() const { return area_; }
   // The picture last drawn, in the blink phase it was drawn in.
-  const Picture& Drawn() const { return picture_; }
+  const output::Picture& Drawn() const { return picture_; }
   uint64_t Presents() const { return presents_; }
   // The machine's screen as last shown.
   using InteractiveHost::Shown;
@@ -53,8 +53,8 @@ class WindowHost final : public InteractiveHost {
  protected:
   bool PumpEvents() override;
   void WaitForEvents(Clock::duration timeout) override;
-  void Present(const ScreenState& screen, bool changed) override;
-  Clock::time_point NextRefresh(const ScreenState& screen, Clock::time_point now) const override;
+  void Present(const output::ScreenState& screen, bool changed) override;
+  Clock::time_point NextRefresh(const output::ScreenState& screen, Clock::time_point now) const override;
 
  private:
   WindowHost() = default;
@@ -62,7 +62,7 @@ class WindowHost final : public InteractiveHost {
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
   bool HandleMotion(const SDL_MouseMotionEvent& motion);
   void UpdatePointer(int x_points, int y_points);
-  void Draw(const ScreenState& screen, bool blink_on);
+  void Draw(const output::ScreenState& screen, bool blink_on);
   void Compose();
   bool Oversized();
   bool EnsureTexture(SdlTexture& texture, int width, int height, int access);
@@ -79,7 +79,7 @@ class WindowHost final : public InteractiveHost {
   bool targets_ = false;  // the renderer can draw into textures
   SdlTexture source_;
   SdlTexture prescaled_;
-  Picture picture_;
+  output::Picture picture_;
   bool drawn_blink_on_ = true;
   Rect area_;
   MouseScaler mouse_;

@@ -41,7 +41,7 @@ class CountingHost : public hosts::InteractiveHost {
     return true;
   }
   void WaitForEvents(Clock::duration) override { ++waits; }
-  void Present(const hosts::ScreenState& screen, bool changed) override {
+  void Present(const output::ScreenState& screen, bool changed) override {
     ++presents;
     if (!changed) ++refreshes;
     int marks = 0;  // the medium shade in yellow on red
@@ -50,7 +50,7 @@ class CountingHost : public hosts::InteractiveHost {
     }
     marks_shown.push_back(marks);
   }
-  Clock::time_point NextRefresh(const hosts::ScreenState&, Clock::time_point now) const override {
+  Clock::time_point NextRefresh(const output::ScreenState&, Clock::time_point now) const override {
     if (blink_phase == Clock::duration::zero()) return Clock::time_point::max();
     return Origin() + ((now - Origin()) / blink_phase + 1) * blink_phase;
   }

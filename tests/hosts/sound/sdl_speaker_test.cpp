@@ -51,7 +51,7 @@ class WaitingHost final : public hosts::InteractiveHost {
     if (key_at_ != Clock::time_point{}) timeout = std::min<Clock::duration>(timeout, key_at_ - Clock::now());
     if (timeout > Clock::duration::zero()) std::this_thread::sleep_for(timeout);
   }
-  void Present(const hosts::ScreenState&, bool) override {}
+  void Present(const output::ScreenState&, bool) override {}
 
  private:
   Clock::time_point key_at_{};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ TEST(PictureFit, TheLargest4By3AreaCentred) {
 
 // A frame of two colours: the top half DAC entry 1 (pure red), the bottom
 // half entry 2 (pure blue).
-hosts::ScreenState TwoColourFrame() {
-  hosts::ScreenState s;
+output::ScreenState TwoColourFrame() {
+  output::ScreenState s;
   s.mode = 0x13;
   for (std::size_t i = 0; i < s.frame.size(); ++i) s.frame[i] = i < s.frame.size() / 2 ? 1 : 2;
   s.dac[3] = 63;
@@ -248,7 +248,7 @@ std::set<std::string> ColourCodes(const std::string& row) {
 TEST(PictureView, InFewColoursTheSkyIsDitheredAndTheLandIsNot) {
   // A sky of rows of one colour each, shading from dark blue to pale cyan
   // over the top half; below it land of no two neighbours alike.
-  hosts::ScreenState s;
+  output::ScreenState s;
   s.mode = 0x13;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -282,7 +282,7 @@ TEST(PictureView, InFewColoursTheSkyIsDitheredAndTheLandIsNot) {
   EXPECT_GE(mixed, 8);
   // The land as it is, with no pattern laid over it: the same as when the
   // sky is of another colour altogether.
-  hosts::ScreenState other = s;
+  output::ScreenState other = s;
   for (int i = 0; i < 100; ++i) other.dac[static_cast<std::size_t>((16 + i) * 3)] = 63;
   const std::vector<std::string> other_rows = SentRows(indexed.Render(other, {80, 25, 0, 0}));
   ASSERT_EQ(other_rows.size(), 25u);

@@ -14,7 +14,7 @@
 #include <cwchar>
 #include <string>
 
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "platform/bios.h"
 #include "support/run_binary.h"
 
@@ -75,7 +75,7 @@ class TextViewTest : public ::testing::Test {
     screen.text[at + 1] = attribute;
   }
 
-  hosts::ScreenState screen;
+  output::ScreenState screen;
   std::unique_ptr<hosts::TextView> view_;
   int master_ = -1, slave_ = -1;
   FILE* out_ = nullptr;
@@ -215,7 +215,7 @@ TEST(TextViewRows, In24RowsTheRowLeftOutIsOneWithNothingButItsFill) {
       {"something on every row", std::string(25, 't'), 24, 0},
   };
   for (const Case& c : cases) {
-    hosts::ScreenState s;
+    output::ScreenState s;
     for (int row = 0; row < 25; ++row) {
       for (int column = 0; column < 80; ++column) {
         const auto at = static_cast<std::size_t>((row * 80 + column) * 2);
@@ -244,7 +244,7 @@ namespace {
 TEST(TextScreenCharacters, EveryCodeTakesOneCell) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(::wcwidth(static_cast<wchar_t>(hosts::Cp437ToUnicode(static_cast<uint8_t>(code)))), 1) << code;
+    EXPECT_EQ(::wcwidth(static_cast<wchar_t>(output::Cp437ToUnicode(static_cast<uint8_t>(code)))), 1) << code;
   }
 }
 

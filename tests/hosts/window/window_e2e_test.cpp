@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 #include "support/png_reader.h"
-#include "hosts/common/screen_state.h"
+#include "output/vga_screen.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/window/screenshot.h"
-#include "hosts/common/vga_picture.h"
+#include "output/vga_colours.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "support/run_binary.h"
@@ -142,8 +142,8 @@ std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std
 // The screens a user sees on the way, as the program draws them on the
 // headless host: the splash, and the landscape after Space, G, D.
 struct Expected {
-  hosts::ScreenState splash;
-  hosts::ScreenState landscape;
+  output::ScreenState splash;
+  output::ScreenState landscape;
 };
 
 // The screens after the splash and after the keys typed at it.
@@ -151,11 +151,11 @@ Expected ExpectedScreens(const std::string& keys = " gd") {
   Expected e;
   hosts::HeadlessHost host;
   host.AtNextWait([&] {
-    e.splash = hosts::CaptureScreen();
+    e.splash = output::CaptureScreen();
     host.Type(keys);
   });
   host.onScriptEnd = [&] {
-    e.landscape = hosts::CaptureScreen();
+    e.landscape = output::CaptureScreen();
     throw platform::HostExit{platform::ExitScriptUsedUp};
   };
   platform::AttachHost(&host);
@@ -170,7 +170,7 @@ Expected ExpectedScreens(const std::string& keys = " gd") {
 
 // How many colour channels of the window's pixels are further than the
 // renderer's rounding from the picture they should show.
-int FarOffChannels(const std::vector<uint32_t>& shown, const hosts::Picture& want) {
+int FarOffChannels(const std::vector<uint32_t>& shown, const output::Picture& want) {
   int far_off = 0;
   for (std::size_t i = 0; i < shown.size() && i < want.pixels.size(); ++i) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -277,9 +277,9 @@ class WindowEndToEnd : public ::testing::Test {
   // Presses PrtSc until the screenshot it saves shows what is expected;
   // returns the last screenshot taken. One screenshot at a time, with a
   // pause between, so that a slow build still has time to run the program.
-  std::optional<hosts::PngImage> ScreenshotShowing(const std::string& expected_png) {
+  std::optional<output::PngImage> ScreenshotShowing(const std::string& expected_png) {
     const auto expected = testing_support::DecodePng(expected_png);
-    std::optional<hosts::PngImage> last;
+    std::optional<output::PngImage> last;
     const auto until = Clock::now() + StepTimeout;
     while (Clock::now() < until) {
       Xdotool({"key", "Print"});
@@ -371,7 +371,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   const uint8_t sky = expected.landscape.frame[0];
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(landscape->pixels[static_cast<std::size_t>(c)],
-              hosts::Expand6To8(expected.landscape.dac[static_cast<std::size_t>(sky * 3 + c)]));
+              output::Expand6To8(expected.landscape.dac[static_cast<std::size_t>(sky * 3 + c)]));
   }
 
   // The window itself shows the landscape filling it (1280 x 960, 4:3), as
@@ -380,7 +380,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   const std::vector<uint32_t> shown = WindowPixels(std::stoul(window), width, height);
   ASSERT_EQ(width, 1280);
   ASSERT_EQ(height, 960);
-  const hosts::Picture want = hosts::ScaleSharp(hosts::DrawScreen(expected.landscape, true), width, height);
+  const output::Picture want = output::ScaleSharp(output::DrawScreen(expected.landscape, true), width, height);
   EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3
                                                                                  << " channels";
 
@@ -428,7 +428,7 @@ TEST_F(WindowEndToEnd, FullScreenLaysThePictureOutForTheWholeScreen) {
   WaitForFirstPresent(program);
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "");
-  const hosts::Picture want = hosts::ScaleSharp(hosts::DrawScreen(expected.splash, true), 1600, 1200);
+  const output::Picture want = output::ScaleSharp(output::DrawScreen(expected.splash, true), 1600, 1200);
   int width = 0, height = 0;
   std::vector<uint32_t> shown;
   const auto until = Clock::now() + StepTimeout;

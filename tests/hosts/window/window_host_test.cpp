@@ -20,7 +20,7 @@
 
 #include "devices/speaker.h"
 #include "driver/startup.h"
-#include "hosts/common/png_file.h"
+#include "output/png.h"
 #include "support/png_reader.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/stop_signals.h"
@@ -331,7 +331,7 @@ TEST_F(WindowHostTest, PrintScreenSavesWhatTheWindowShowsAndTheProgramNeverSeesI
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, 1600u);
   EXPECT_EQ(png->height, 1200u);
-  EXPECT_EQ(hosts::EncodePng(*png), hosts::ScreenshotPng(hosts::CaptureScreen(), true));
+  EXPECT_EQ(output::EncodePng(*png), hosts::ScreenshotPng(output::CaptureScreen(), true));
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
@@ -449,9 +449,9 @@ TEST_F(WindowHostTest, TextModeIsShownAsTheVgaDrawsIt) {
   platform::ClearWindow();
   platform::WriteText("Ombrith");
   Host().Poll(platform::PollKind::KeyTest);
-  const hosts::ScreenState now = hosts::CaptureScreen();
-  const hosts::Picture& drawn = Host().Drawn();
-  bool same = drawn.pixels == hosts::DrawScreen(now, true).pixels || drawn.pixels == hosts::DrawScreen(now, false).pixels;
+  const output::ScreenState now = output::CaptureScreen();
+  const output::Picture& drawn = Host().Drawn();
+  bool same = drawn.pixels == output::DrawScreen(now, true).pixels || drawn.pixels == output::DrawScreen(now, false).pixels;
   EXPECT_TRUE(same);
   EXPECT_EQ(drawn.width, 720);
   int w = 0, h = 0;
@@ -479,7 +479,7 @@ TEST_F(WindowHostTest, AfterAFailedStartTheMessageStaysUntilAKey) {
   const uint64_t before = Host().Presents();
   Host().ProgramEnded(1);
   EXPECT_GT(Host().Presents(), before);
-  EXPECT_EQ(Host().Shown().text, hosts::CaptureScreen().text);
+  EXPECT_EQ(Host().Shown().text, output::CaptureScreen().text);
   // Nothing of it was left for anyone else.
   SDL_Event e;
   EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);

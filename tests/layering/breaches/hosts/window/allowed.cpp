@@ -1,4 +1,4 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include "hosts/common/cp437.h"
+#include "output/cp437.h"
 #include "hosts/sound/sdl_speaker.h"

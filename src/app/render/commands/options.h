@@ -1,0 +1,34 @@
+// What `ombrith render` is asked to do: the landscape's settings, the files
+// to write, and how many landscapes on how many workers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/render/model/landscape.h"
+#include "app/render/model/settings.h"
+
+namespace app {
+
+struct RenderOptions {
+  RenderSettings settings;
+  std::optional<std::string> out;  // the picture, PNG; "-" is standard output
+  uint32_t scale = 1;
+  bool aspect = false;
+  std::vector<std::string> heightmaps;  // each one of HeightMapExtensions (render/formats/file_kinds.h)
+  std::optional<std::string> mesh;      // one of MeshExtensions (likewise)
+  double spacing = 30.0;                // metres between neighbouring grid points
+  double heightScale = 10.0;            // metres a step of height
+  bool stats = false;
+  uint32_t count = 1;  // landscapes in a batch, the generations-th on
+  uint32_t jobs = 0;   // worker processes of a batch; 0 for one a processor
+  std::optional<std::string> from;  // a picture whose settings are taken
+  // Settings given on the command line, which win over those --from reads.
+  bool seedGiven = false, roughnessGiven = false, generationsGiven = false, viewsGiven = false, edgesGiven = false;
+
+  Ground GroundOf() const { return {spacing, heightScale}; }
+};
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include "app/render/commands/render.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/render/commands/batch.h"
+#include "app/render/commands/landscape_files.h"
+#include "app/render/formats/heightmap.h"
+#include "app/render/model/landscape.h"
+#include "app/render/model/settings_chunk.h"
+#include "output/files.h"
+#include "platform/exit_status.h"
+
+namespace app {
+namespace {
+
+// The settings of --from, under those given on the command line; false after
+// one line on standard error when the picture has none that parse.
+bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
+  std::string bytes;
+  if (!output::ReadInputFile(path, bytes)) {
+    std::cerr << "ombrith render: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  const std::optional<std::string> chunk = FindSettingsChunk(bytes);
+  if (!chunk) {
+    std::cerr << "ombrith render: " << path << " is not a PNG with Ombrith-Settings\n";
+    return false;
+  }
+  const std::optional<RenderSettings> chunk_settings = ParseSettingsChunk(*chunk);
+  if (!chunk_settings) {
+    std::cerr << "ombrith render: the Ombrith-Settings of " << path << " do not parse\n";
+    return false;
+  }
+  RenderSettings& settings = options.settings;
+  if (!options.seedGiven) settings.seed = chunk_settings->seed;
+  if (!options.roughnessGiven) settings.roughness = chunk_settings->roughness;
+  if (!options.generationsGiven) settings.generations = chunk_settings->generations;
+  if (!options.viewsGiven) settings.views = chunk_settings->views;
+  if (!options.edgesGiven) settings.edges = chunk_settings->edges;
+  return true;
+}
+
+}  // namespace
+
+int RunRender(RenderOptions options) {
+  if (!options.out && options.heightmaps.empty() && !options.mesh && !options.stats) {
+    std::cerr << "ombrith render: nothing to write: give --out, --heightmap, --mesh or --stats\n";
+    return platform::ExitUsage;
+  }
+  if (options.out == "-" && options.stats) {
+    std::cerr << "ombrith render: --out - and --stats would both write to standard output\n";
+    return platform::ExitUsage;
+  }
+  if (options.out && output::IsTerminalOutput(*options.out)) {
+    std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard output, or give --out a file name\n";
+    return platform::ExitUsage;
+  }
+  if (options.from && !TakeSettingsFrom(*options.from, options)) return platform::ExitUsage;
+  if (options.count > 1) return RunBatch(options);
+
+  const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
+  std::string error;
+  const bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
+                       (!options.stats || WriteRenderFile("-", StatsJson(landscape, options.GroundOf()), error));
+  if (!written) std::cerr << error << "\n";
+  return written ? platform::ExitOk : platform::ExitIoError;
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/render/model/landscape.h"
+
+#include "display/scene.h"
+#include "display/state.h"
+#include "driver/main_loop.h"
+#include "driver/option_commands.h"
+#include "driver/startup.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/host.h"
+#include "platform/memory.h"
+#include "terrain/generator.h"
+#include "terrain/random.h"
+#include "terrain/state.h"
+
+namespace app {
+namespace {
+
+// The Settings list's entries run 1..3 in the order of the choices.
+float RoughnessOf(Roughness roughness) { return driver::RoughnessTable[static_cast<std::size_t>(roughness) + 1]; }
+
+uint8_t EdgeModeOf(Edges edges) {
+  return edges == Edges::None ? display::NoEdges : edges == Edges::Black ? display::BlackEdges : display::SmartEdges;
+}
+
+}  // namespace
+
+Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw) {
+  // The machine and the program as a fresh start finds them; nothing here
+  // waits for input, so the host needs no script.
+  hosts::HeadlessHost host;
+  platform::AttachHost(&host);
+  driver::PowerOn();
+  driver::PrepareForDrawing();
+
+  Landscape landscape;
+  landscape.settings = settings;
+  landscape.settings.generations = generation;
+  terrain::Terrain.Roughness = RoughnessOf(settings.roughness);
+  terrain::Terrain.RandomSeed = settings.seed;
+  if (generation > 0) {
+    // Every Generate clears the map and draws the same number of values, so
+    // only the last one shows: it starts where the others would have left
+    // the random source.
+    terrain::Terrain.RandomSeed = terrain::JumpRandom(settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
+    landscape.seedBefore = terrain::Terrain.RandomSeed;
+    landscape.clamped = driver::GenerateLandscape();
+  } else {
+    landscape.seedBefore = settings.seed;
+  }
+  landscape.seedAfter = terrain::Terrain.RandomSeed;
+  for (const ViewChange view : settings.views) {
+    if (view == ViewChange::Flip) terrain::FlipHeightMap();
+    else terrain::InvertHeightMap();
+  }
+  landscape.heights = terrain::Terrain.HeightMap;
+  landscape.palette = display::Display.Palette;
+  if (draw) {
+    display::Display.EdgeMode = EdgeModeOf(settings.edges);
+    display::DrawLandscape();
+    landscape.frame.assign(platform::FrameMemory().data(), platform::FrameMemory().data() + platform::FrameBytes);
+  }
+  platform::AttachHost(nullptr);
+  return landscape;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// One landscape as render writes it: the map after the last Generate and the
+// views, the picture drawn from it, and the settings that make it again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/render/model/settings.h"
+#include "terrain/height_map.h"
+
+namespace app {
+
+struct Landscape {
+  // The settings of this one landscape on its own: a batch's, with its own
+  // generation in place of the first.
+  RenderSettings settings;
+  uint32_t seedBefore = 0;  // RandomSeed before its Generate
+  uint32_t seedAfter = 0;   // and after it
+  int clamped = 0;          // heights that the last clamp cut back
+  terrain::HeightGrid heights{};
+  std::vector<uint8_t> frame;           // 320 x 200 palette indices, when drawn
+  std::array<uint8_t, 768> palette{};  // six-bit red, green, blue
+
+  uint32_t Generation() const { return settings.generations; }  // 0 for the cleared map
+};
+
+// The landscape the generation-th Generate in a row makes from these
+// settings, and its picture with draw: the program's own generator and
+// drawer on the machine of this thread, as a fresh start of the program
+// finds it.
+Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw);
+
+// Where the landscape stands in the world: metres between neighbouring grid
+// points, and metres a step of height.
+struct Ground {
+  double spacing = 30.0;
+  double heightScale = 10.0;
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// PNG pictures: indexed (a frame and its palette), 16-bit grey (height maps)
+// and RGB (screenshots), with text chunks and an optional pixel aspect.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "output/vga_screen.h"
+
+namespace output {
+
+enum class PngKind : uint8_t {
+  Indexed8,  // one palette index a pixel
+  Gray16,    // two bytes a pixel, most significant first
+  Rgb8,      // three bytes a pixel
+};
+
+// tEXt chunks: keyword and text.
+using PngText = std::vector<std::pair<std::string, std::string>>;
+
+struct PngImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  PngKind kind = PngKind::Indexed8;
+  std::vector<uint8_t> pixels;   // rows top to bottom, no padding
+  std::vector<uint8_t> palette;  // red, green, blue triples, for Indexed8
+  PngText text;
+  std::optional<std::pair<uint32_t, uint32_t>> pixelsPerMetre;  // pHYs, x and y
+};
+
+// The text every picture Ombrith writes carries: Software, and the settings
+// that make its landscape again (render's options) when there are any.
+PngText PictureText(std::string_view settings = {});
+
+// The image as a PNG file: indexed rows unfiltered, as suits a palette;
+// grey and RGB rows each with the filter whose bytes are smallest, as
+// libpng chooses; deflated at libdeflate's level 9. Empty when the
+// compressor cannot be had.
+std::string EncodePng(const PngImage& image);
+
+// The picture as an RGB image, for a PNG file.
+PngImage RgbImage(const Picture& picture);
+
+}  // namespace output

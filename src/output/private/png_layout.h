@@ -1,0 +1,17 @@
+// The chunks of a PNG file, laid out around image data that a writer has
+// already filtered and deflated.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/png.h"
+
+namespace output {
+
+// The signature, the header for image's size and kind, its palette (indexed
+// only), text and pixel aspect, the data (a zlib stream), the end. image's
+// pixels are not read.
+std::string AssemblePng(const PngImage& image, std::string_view compressed);
+
+}  // namespace output

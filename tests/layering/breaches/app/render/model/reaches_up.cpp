@@ -1,0 +1,3 @@
+#include "app/render/commands/options.h"
+#include "app/render/formats/mesh.h"
+#include "output/png.h"

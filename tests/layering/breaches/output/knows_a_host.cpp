@@ -1,0 +1,2 @@
+#include "hosts/common/interactive_host.h"
+#include <libdeflate.h>
