@@ -12,7 +12,7 @@
 #include "hosts/headless/headless_host.h"
 #include "output/files.h"
 #include "output/frame_png.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "output/screen_text.h"
 #include "output/vga_screen.h"
 #include "platform/bios.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "output/png.h"
+#include "output/png_file.h"
 
 namespace output {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/startup.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "support/png_reader.h"
 #include "output/vga_screen.h"
 #include "output/vga_screen.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "output/png.h"
+#include "output/png_file.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 

@@ -20,7 +20,7 @@
 #include "app/render/model/landscape.h"
 #include "app/render/model/settings_chunk.h"
 #include "output/files.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "support/run_binary.h"
 

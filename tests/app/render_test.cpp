@@ -14,7 +14,7 @@
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "output/vga_colours.h"
 #include "support/png_reader.h"
 #include "platform/bios.h"

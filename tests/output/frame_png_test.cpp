@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "output/png.h"
+#include "output/png_file.h"
 #include "output/vga_colours.h"
 #include "support/png_reader.h"
 #include "platform/memory.h"

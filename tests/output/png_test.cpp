@@ -1,4 +1,4 @@
-#include "output/png.h"
+#include "output/png_file.h"
 
 #include <gtest/gtest.h>
 

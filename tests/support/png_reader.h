@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "output/png.h"
+#include "output/png_file.h"
 
 namespace testing_support {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "driver/startup.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "support/png_reader.h"
 #include "output/vga_screen.h"
 #include "output/sharp_scale.h"

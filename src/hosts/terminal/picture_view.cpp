@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "output/png.h"
+#include "output/png_file.h"
 #include "output/vga_colours.h"
 #include "platform/memory.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/files.h"
-#include "output/png.h"
+#include "output/png_file.h"
 
 namespace hosts {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/png.h"
+#include "output/png_file.h"
 
 namespace output {
 

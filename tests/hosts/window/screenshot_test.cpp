@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 
-#include "output/png.h"
+#include "output/png_file.h"
 #include "output/vga_colours.h"
 #include "support/png_reader.h"
 #include "platform/bios.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/startup.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "support/png_reader.h"
 #include "output/vga_screen.h"
 #include "hosts/headless/headless_host.h"

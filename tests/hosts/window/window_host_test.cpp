@@ -20,7 +20,7 @@
 
 #include "devices/speaker.h"
 #include "driver/startup.h"
-#include "output/png.h"
+#include "output/png_file.h"
 #include "support/png_reader.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/stop_signals.h"

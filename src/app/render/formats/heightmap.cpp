@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/render/model/settings_chunk.h"
-#include "output/png.h"
+#include "output/png_file.h"
 
 namespace app {
 namespace {

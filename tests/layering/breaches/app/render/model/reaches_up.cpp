@@ -1,3 +1,3 @@
 #include "app/render/commands/options.h"
 #include "app/render/formats/mesh.h"
-#include "output/png.h"
+#include "output/png_file.h"
