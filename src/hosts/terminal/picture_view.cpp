@@ -73,6 +73,52 @@ constexpr int TmuxAnswerMillis = 1'000;
 constexpr int FallbackCellWidth = 10;
 constexpr int FallbackCellHeight = 20;
 
+CellSize CellSizeOf(const TerminalSize& size) {
+  CellSize cell;
+  if (size.pixel_width > 0 && size.pixel_height > 0) {
+    cell.width = size.pixel_width / size.columns;
+    cell.height = size.pixel_height / size.rows;
+  }
+  if (cell.width <= 0 || cell.height <= 0) cell = {FallbackCellWidth, FallbackCellHeight};
+  return cell;
+}
+
+// The frame through the DAC, as the monitor would show it.
+std::vector<uint8_t> ThroughDac(const output::ScreenState& screen) {
+  std::vector<uint8_t> rgb(platform::FrameBytes * 3);
+  for (std::size_t i = 0; i < platform::FrameBytes; ++i) {
+    const std::size_t entry = static_cast<std::size_t>(screen.frame[i]) * 3;
+    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = output::Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
+  }
+  return rgb;
+}
+
+// Symbols row by row, each put in its place: chafa ends rows with a bare
+// newline (and each with its colours reset, so rows of either print mix).
+// A row of cells over one-colour frame rows is taken from the dithered print
+// when there is one.
+void PlaceRows(const output::ScreenState& screen, const PictureArea& area, std::string_view text, std::string_view sky,
+               std::string& out) {
+  std::size_t start = 0;
+  std::size_t sky_start = 0;
+  for (int row = 0; row < area.rows && start <= text.size(); ++row) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t sky_end = sky_start <= sky.size() ? sky.find('\n', sky_start) : std::string_view::npos;
+    if (sky_end == std::string_view::npos) sky_end = sky.size();
+    out += CursorTo(area.left, area.top + row);
+    const int first = row * platform::FrameHeight / area.rows;
+    const int last = std::max(first + 1, (row + 1) * platform::FrameHeight / area.rows);
+    if (!sky.empty() && sky_start < sky.size() && OneColourRows(screen, first, last)) {
+      out.append(sky.substr(sky_start, sky_end - sky_start));
+    } else {
+      out.append(text.substr(start, end - start));
+    }
+    start = end + 1;
+    sky_start = sky_end + 1;
+  }
+}
+
 }  // namespace
 
 TerminalAbilities DetectAbilities(char** environment) {
@@ -225,56 +271,12 @@ std::string PictureView::Remove() const {
 
 std::string PictureView::Render(const output::ScreenState& screen, const TerminalSize& size) {
   const bool pixels = format_.pixels != PicturePixels::Symbols;
-  int cell_width = 0;
-  int cell_height = 0;
-  if (size.pixel_width > 0 && size.pixel_height > 0) {
-    cell_width = size.pixel_width / size.columns;
-    cell_height = size.pixel_height / size.rows;
-  }
-  if (cell_width <= 0 || cell_height <= 0) {
-    cell_width = FallbackCellWidth;
-    cell_height = FallbackCellHeight;
-  }
+  const CellSize cell = CellSizeOf(size);
   // A sixel or kitty image touching the bottom row would scroll the terminal.
-  const PictureArea area = FitPicture(size.columns, size.rows, cell_width, cell_height, pixels);
+  const PictureArea area = FitPicture(size.columns, size.rows, cell.width, cell.height, pixels);
+  const std::vector<uint8_t> rgb = ThroughDac(screen);
 
-  // The frame through the DAC, as the monitor would show it.
-  std::vector<uint8_t> rgb(platform::FrameBytes * 3);
-  for (std::size_t i = 0; i < platform::FrameBytes; ++i) {
-    const std::size_t entry = static_cast<std::size_t>(screen.frame[i]) * 3;
-    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = output::Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
-  }
-
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, area.columns, area.rows);
-  chafa_canvas_config_set_canvas_mode(config, CanvasMode(format_.colors));
-  chafa_canvas_config_set_work_factor(config, 1.0f);
-  ChafaSymbolMap* symbols = nullptr;
-  switch (format_.pixels) {
-    case PicturePixels::Symbols: {
-      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-      // The block elements (halves, quadrants, eighths) follow the picture's
-      // ridge lines and coast best of what nearly every font has.
-      symbols = chafa_symbol_map_new();
-      chafa_symbol_map_add_by_tags(
-          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
-      chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
-      chafa_canvas_config_set_symbol_map(config, symbols);
-      if (!repeat_) {
-        chafa_canvas_config_set_optimizations(
-            config, static_cast<ChafaOptimizations>(CHAFA_OPTIMIZATION_ALL & ~CHAFA_OPTIMIZATION_REPEAT_CELLS));
-      }
-      break;
-    }
-    case PicturePixels::Sixel:
-      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-      break;
-    case PicturePixels::Kitty:
-      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
-      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-      break;
-  }
+  ChafaCanvasConfig* config = NewCanvasConfig(area, cell);
   const std::string printed = Print(config, rgb);
   std::string dithered;
   if (format_.pixels == PicturePixels::Symbols && format_.colors != PictureColors::TrueColor) {
@@ -284,6 +286,7 @@ std::string PictureView::Render(const output::ScreenState& screen, const Termina
     dithered = Print(sky, rgb);
     chafa_canvas_config_unref(sky);
   }
+  chafa_canvas_config_unref(config);
 
   std::string out;
   if (format_.pixels == PicturePixels::Kitty) out += KittyDeleteImages;  // the picture it replaces
@@ -291,34 +294,44 @@ std::string PictureView::Render(const output::ScreenState& screen, const Termina
     out += CursorTo(area.left, area.top);
     out += printed;
   } else {
-    // Row by row, each put in its place: chafa ends rows with a bare newline
-    // (and each with its colours reset, so rows of either print mix).
-    const std::string_view text(printed);
-    const std::string_view sky(dithered);
-    std::size_t start = 0;
-    std::size_t sky_start = 0;
-    for (int row = 0; row < area.rows && start <= text.size(); ++row) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      std::size_t sky_end = sky_start <= sky.size() ? sky.find('\n', sky_start) : std::string_view::npos;
-      if (sky_end == std::string_view::npos) sky_end = sky.size();
-      out += CursorTo(area.left, area.top + row);
-      const int first = row * platform::FrameHeight / area.rows;
-      const int last = std::max(first + 1, (row + 1) * platform::FrameHeight / area.rows);
-      if (!sky.empty() && sky_start < sky.size() && OneColourRows(screen, first, last)) {
-        out.append(sky.substr(sky_start, sky_end - sky_start));
-      } else {
-        out.append(text.substr(start, end - start));
-      }
-      start = end + 1;
-      sky_start = sky_end + 1;
-    }
+    PlaceRows(screen, area, printed, dithered, out);
   }
   out += "\x1b[0m";
-
-  chafa_canvas_config_unref(config);
-  if (symbols != nullptr) chafa_symbol_map_unref(symbols);
   return out;
+}
+
+ChafaCanvasConfig* PictureView::NewCanvasConfig(const PictureArea& area, CellSize cell) const {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, area.columns, area.rows);
+  chafa_canvas_config_set_canvas_mode(config, CanvasMode(format_.colors));
+  chafa_canvas_config_set_work_factor(config, 1.0f);
+  switch (format_.pixels) {
+    case PicturePixels::Symbols: {
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+      // The block elements (halves, quadrants, eighths) follow the picture's
+      // ridge lines and coast best of what nearly every font has.
+      ChafaSymbolMap* symbols = chafa_symbol_map_new();
+      chafa_symbol_map_add_by_tags(
+          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+      chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
+      chafa_canvas_config_set_symbol_map(config, symbols);  // a copy of it
+      chafa_symbol_map_unref(symbols);
+      if (!repeat_) {
+        chafa_canvas_config_set_optimizations(
+            config, static_cast<ChafaOptimizations>(CHAFA_OPTIMIZATION_ALL & ~CHAFA_OPTIMIZATION_REPEAT_CELLS));
+      }
+      break;
+    }
+    case PicturePixels::Sixel:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+      chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
+      break;
+    case PicturePixels::Kitty:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
+      chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
+      break;
+  }
+  return config;
 }
 
 std::string PictureView::Print(ChafaCanvasConfig* config, const std::vector<uint8_t>& rgb) {

@@ -70,6 +70,12 @@ struct PictureArea {
 // for pictures that would scroll the terminal if they touched it.
 PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height, bool leave_last_row);
 
+// A terminal cell in pixels.
+struct CellSize {
+  int width = 0;
+  int height = 0;
+};
+
 class PictureView {
  public:
   PictureView(PictureFormat format, char** environment);
@@ -86,6 +92,8 @@ class PictureView {
   const PictureFormat& Format() const { return format_; }
 
  private:
+  // chafa's settings for the picture in this area, before any dithering.
+  ChafaCanvasConfig* NewCanvasConfig(const PictureArea& area, CellSize cell) const;
   std::string Print(ChafaCanvasConfig* config, const std::vector<uint8_t>& rgb);
 
   PictureFormat format_;

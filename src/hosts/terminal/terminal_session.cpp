@@ -68,45 +68,54 @@ bool CodesetIsUtf8() {
 }  // namespace
 
 TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
+  if (Opened refused = Refusal(); refused.failure != FrontEndFailure::None) return refused;
+  std::unique_ptr<TerminalSession> session(new TerminalSession);
+  session->TakeUtf8Locale();
+  Opened result = session->TakeTerminal();
+  if (result.failure != FrontEndFailure::None) {
+    std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
+    return result;
+  }
+  session->ArmRestore(extra_restore);
+  result.session = std::move(session);
+  return result;
+}
+
+TerminalSession::Opened TerminalSession::Refusal() {
   Opened result;
   if (screen != nullptr) {
     result.failure = FrontEndFailure::Failed;
     result.error = "the terminal is already in use by this program";
-    return result;
-  }
-  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+  } else if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     result.failure = FrontEndFailure::Unavailable;
     result.error = "the terminal front end needs a terminal on standard input and output";
-    return result;
-  }
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+  } else if (const char* term = std::getenv("TERM"); term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
     result.failure = FrontEndFailure::Unavailable;
     result.error = "the terminal front end needs TERM to name a terminal that can move its cursor";
-    return result;
   }
+  return result;
+}
 
-  std::unique_ptr<TerminalSession> session(new TerminalSession);
+void TerminalSession::TakeUtf8Locale() {
   // ncursesw writes characters in the locale's encoding: keep the user's if
   // it is UTF-8, else try the C library's UTF-8 locale, since nearly every
   // terminal today takes UTF-8 whatever the locale says.
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  session->saved_locale_ = locale != nullptr ? locale : "C";
+  saved_locale_ = locale != nullptr ? locale : "C";
   std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  session->utf8_ = CodesetIsUtf8();
+  utf8_ = CodesetIsUtf8();
+}
 
-  termios settings{};
-  if (::tcgetattr(STDIN_FILENO, &settings) != 0) {
-    std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
+TerminalSession::Opened TerminalSession::TakeTerminal() {
+  Opened result;
+  if (::tcgetattr(STDIN_FILENO, &saved_termios_) != 0) {
     result.failure = FrontEndFailure::Unavailable;
     result.error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
     return result;
   }
-  session->saved_termios_ = settings;
   // Ours first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
   if (!CatchTerminalSignals()) {
-    std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
     result.failure = FrontEndFailure::Failed;
     result.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return result;
@@ -117,9 +126,8 @@ TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
   if (screen == nullptr) {
     ReleaseResize();
     ReleaseTerminalSignals();
-    std::setlocale(LC_CTYPE, session->saved_locale_.c_str());
     result.failure = FrontEndFailure::Unavailable;
-    result.error = std::string("the terminal type \"") + term + "\" is not known to terminfo";
+    result.error = std::string("the terminal type \"") + std::getenv("TERM") + "\" is not known to terminfo";
     return result;
   }
   ::set_term(screen);
@@ -130,19 +138,20 @@ TerminalSession::Opened TerminalSession::Open(std::string_view extra_restore) {
   ::keypad(stdscr, FALSE);  // escape sequences are ours to decode
   ::intrflush(stdscr, FALSE);
   ::curs_set(0);
+  return result;
+}
 
+void TerminalSession::ArmRestore(std::string_view extra_restore) {
   std::string mouse_on;
-  MouseSequences(mouse_on, session->mouse_off_);
-  session->extra_restore_ = extra_restore;
-  const std::string restore = session->mouse_off_ + session->extra_restore_ + Capability("sgr0") +
-                              Capability("cnorm") + Capability("rmcup");
-  RecordTerminalRestore(restore, settings);
+  MouseSequences(mouse_on, mouse_off_);
+  extra_restore_ = extra_restore;
+  const std::string restore =
+      mouse_off_ + extra_restore_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  RecordTerminalRestore(restore, saved_termios_);
   SetStandardErrorAside();
   ArmTerminalRestore();
-  session->open_ = true;
-  session->Write(mouse_on);
-  result.session = std::move(session);
-  return result;
+  open_ = true;
+  Write(mouse_on);
 }
 
 TerminalSession::~TerminalSession() { Close(); }

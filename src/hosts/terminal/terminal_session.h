@@ -61,6 +61,15 @@ class TerminalSession {
 
  private:
   TerminalSession() = default;
+  // Why the terminal cannot be ours (failure None when it can).
+  static Opened Refusal();
+  // A UTF-8 locale for ncursesw's characters, the user's kept to restore.
+  void TakeUtf8Locale();
+  // The terminal's settings saved, our signal handlers in, ncurses started
+  // in its raw modes; everything it did undone when it fails.
+  Opened TakeTerminal();
+  // What gives the terminal back on every way out, then mouse reporting on.
+  void ArmRestore(std::string_view extra_restore);
 
   bool open_ = false;
   bool utf8_ = false;
