@@ -23,7 +23,6 @@ class InputQueue {
   bool Deliver();
   // Something waits that the PC has room for now: no time to wait for events.
   bool Deliverable() const;
-  bool Empty() const { return entries_.empty(); }
 
  private:
   struct Entry {

@@ -26,7 +26,6 @@ class PcPace {
 
   explicit PcPace(Pace pace = Pace::Instant) : pace_(pace) {}
   void Set(Pace pace) { pace_ = pace; }
-  Pace Get() const { return pace_; }
 
   // What the host saw, each returning the emulated time it stands for on
   // the PC (none under Pace::Instant).

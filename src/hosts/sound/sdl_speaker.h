@@ -31,8 +31,6 @@ class SdlSpeaker final : public SpeakerOutput {
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
   bool Audible() const { return device_ != 0; }
-  // How far behind the program the sound plays, in microseconds.
-  double Latency() const { return latency_; }
 
   void PortWritten(platform::Micros at, uint8_t value) override;
   void ToneChanged(platform::Micros at, uint16_t hertz) override;
@@ -52,7 +50,7 @@ class SdlSpeaker final : public SpeakerOutput {
 
   Clock::time_point origin_;
   uint32_t device_ = 0;
-  double latency_ = 0;
+  double latency_ = 0;  // how far behind the program the sound plays, in microseconds
   SpeakerSynth synth_;  // the audio thread's own
   bool synth_started_ = false;
 

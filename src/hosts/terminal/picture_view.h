@@ -89,8 +89,6 @@ class PictureView {
   // The bytes that take the picture off again (a kitty image stays otherwise).
   std::string Remove() const;
 
-  const PictureFormat& Format() const { return format_; }
-
  private:
   // chafa's settings for the picture in this area, before any dithering.
   ChafaCanvasConfig* NewCanvasConfig(const PictureArea& area, CellSize cell) const;

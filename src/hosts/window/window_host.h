@@ -40,7 +40,6 @@ class WindowHost final : public InteractiveHost {
   void ProgramEnded(int status) override;
 
   SDL_Window* Window() const { return window_.get(); }
-  bool Focused() const { return focused_; }
   bool Audible() const { return speaker_ != nullptr && speaker_->Audible(); }
   // The picture area in output pixels, as last presented.
   Rect Area() const { return area_; }
