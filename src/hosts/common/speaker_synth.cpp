@@ -60,14 +60,6 @@ const float DcPole = static_cast<float>(1.0 - 2.0 * std::numbers::pi * 20.0 / Sp
 
 }  // namespace
 
-void SpeakerSynth::PortWritten(platform::Micros at, uint8_t value) {
-  events_.push_back({static_cast<double>(at), false, value});
-}
-
-void SpeakerSynth::ToneChanged(platform::Micros at, uint16_t hertz) {
-  events_.push_back({static_cast<double>(at), true, hertz});
-}
-
 void SpeakerSynth::SetTime(double micros) {
   origin_ = micros - static_cast<double>(next_sample_) * micros_per_sample_;
 }
@@ -87,17 +79,18 @@ float SpeakerSynth::DriveLevel() const {
   return data_bit_ ? 1.0f : 0.0f;
 }
 
-void SpeakerSynth::Apply(const Event& e) {
+void SpeakerSynth::Apply(const SpeakerEvent& e) {
+  const auto at = static_cast<double>(e.at);
   if (e.tone) {
     tone_hertz_ = e.value;
     timer_high_ = true;
-    next_timer_edge_ = e.at + 5e5 / std::max<uint16_t>(e.value, 1);
+    next_timer_edge_ = at + 5e5 / std::max<uint16_t>(e.value, 1);
   } else {
     data_bit_ = (e.value & platform::SpeakerDataBit) != 0;
   }
   const float level = DriveLevel();
   if (level != drive_) {
-    Edge(SampleOf(e.at), level - drive_);
+    Edge(SampleOf(at), level - drive_);
     drive_ = level;
   }
 }
@@ -129,7 +122,8 @@ void SpeakerSynth::Render(float* out, std::size_t count) {
     // Every edge that reaches this sample must be in before it is sent.
     const double horizon = origin_ + static_cast<double>(next_sample_ + W) * micros_per_sample_;
     for (;;) {
-      const bool timer_first = tone_hertz_ != 0 && (events_.empty() || next_timer_edge_ <= events_.front().at);
+      const bool timer_first =
+          tone_hertz_ != 0 && (events_.empty() || next_timer_edge_ <= static_cast<double>(events_.front().at));
       if (timer_first && next_timer_edge_ <= horizon) {
         timer_high_ = !timer_high_;
         const float level = DriveLevel();
@@ -138,7 +132,7 @@ void SpeakerSynth::Render(float* out, std::size_t count) {
         next_timer_edge_ += 5e5 / tone_hertz_;
         continue;
       }
-      if (!timer_first && !events_.empty() && events_.front().at <= horizon) {
+      if (!timer_first && !events_.empty() && static_cast<double>(events_.front().at) <= horizon) {
         Apply(events_.front());
         events_.pop_front();
         continue;

@@ -15,6 +15,15 @@
 
 namespace hosts {
 
+// What the program did to the speaker, at its emulated time: a write to
+// port 61h (value is the byte written) or a change of the timer's tone
+// (value in hertz, 0 for none).
+struct SpeakerEvent {
+  platform::Micros at = 0;
+  bool tone = false;
+  uint16_t value = 0;
+};
+
 class SpeakerSynth {
  public:
   static constexpr int SampleRate = 48'000;
@@ -25,8 +34,9 @@ class SpeakerSynth {
   static constexpr float Volume = 0.25f;
 
   // Events, in time order, in emulated microseconds.
-  void PortWritten(platform::Micros at, uint8_t value);
-  void ToneChanged(platform::Micros at, uint16_t hertz);
+  void Feed(const SpeakerEvent& e) { events_.push_back(e); }
+  void PortWritten(platform::Micros at, uint8_t value) { Feed({at, false, value}); }
+  void ToneChanged(platform::Micros at, uint16_t hertz) { Feed({at, true, hertz}); }
 
   // The emulated time of the next sample. Events before it count as past.
   void SetTime(double micros);
@@ -42,19 +52,13 @@ class SpeakerSynth {
   std::size_t PendingEvents() const { return events_.size(); }
 
  private:
-  struct Event {
-    double at;
-    bool tone;  // a tone change, else a port write
-    uint16_t value;
-  };
-
   double SampleOf(double micros) const;
   float DriveLevel() const;
-  void Apply(const Event& e);
+  void Apply(const SpeakerEvent& e);
   void Edge(double sample, float delta);
   float Filter(float x);
 
-  std::deque<Event> events_;
+  std::deque<SpeakerEvent> events_;
   double origin_ = 0;       // emulated time of sample 0 at the present pace
   double micros_per_sample_ = 1e6 / SampleRate;
   uint64_t next_sample_ = 0;

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 namespace hosts {
@@ -13,22 +12,8 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 
-// Beyond the time a buffer lasts, room for the program's events to reach the
-// audio thread (its thread may be held up by a busy machine) and for the
-// estimate of the device's clock to settle.
-constexpr double LatencyMarginMicros = 50'000;
-// The shortest latency, whatever the buffers; still well within what the
-// ear takes for in step with the screen.
-constexpr double ShortestLatencyMicros = 60'000;
-// A clock further off than this is taken for one this far off.
-constexpr double LargestDrift = 0.1;
-// Fewer requests than this give no rate worth trusting.
-constexpr std::size_t MinimumRequests = 3;
-// A drift off the fitted line is made good over this many samples (a
-// second's worth), so that no sound changes pitch by more than a trace.
-constexpr double SteeringSamples = 4.0 * SpeakerSynth::SampleRate;
-// A buffer asked for this much sooner or later than the line expects means
-// the device stalled (or the machine slept): start following afresh.
+// A device that stops asking for buffers for this long past the latency
+// is not waited for at the end.
 constexpr double StallMicros = 100'000;
 // The sound rings on this long after its last event before it may be cut.
 constexpr double RingOutMicros = 10'000;
@@ -67,8 +52,7 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::Open(Clock::time_point origin, int frame
   SDL_AudioSpec have{};
   speaker->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (speaker->device_ != 0) {
-    const double buffer = 1e6 * have.samples / SpeakerSynth::SampleRate;
-    speaker->latency_ = std::max(ShortestLatencyMicros, buffer + LatencyMarginMicros);
+    speaker->playback_.emplace(have.samples);
     SDL_PauseAudioDevice(speaker->device_, 0);
   }
   return speaker;
@@ -79,7 +63,7 @@ SdlSpeaker::~SdlSpeaker() {
     if (played_) {
       const double wanted = static_cast<double>(last_event_) + RingOutMicros;
       const Clock::time_point give_up =
-          Clock::now() + microseconds(static_cast<int64_t>(latency_ + RingOutMicros + StallMicros));
+          Clock::now() + microseconds(static_cast<int64_t>(playback_->Latency() + RingOutMicros + StallMicros));
       while (rendered_.load(std::memory_order_acquire) < wanted && Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -89,7 +73,7 @@ SdlSpeaker::~SdlSpeaker() {
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSpeaker::Push(const Event& e) {
+void SdlSpeaker::Push(const SpeakerEvent& e) {
   if (device_ == 0) return;
   const std::size_t tail = tail_.load(std::memory_order_relaxed);
   const std::size_t next = (tail + 1) % QueueSize;
@@ -104,66 +88,14 @@ void SdlSpeaker::PortWritten(platform::Micros at, uint8_t value) { Push({at, fal
 
 void SdlSpeaker::ToneChanged(platform::Micros at, uint16_t hertz) { Push({at, true, hertz}); }
 
-// The buffer asked for now is due to be heard one latency after the moments
-// its samples stand for. What they stand for follows the line fitted to the
-// device's requests: its slope is the device's true rate, so a chirp keeps
-// its shape on a device a few per cent fast or slow; where the synthesiser
-// has drifted off the line it is steered back gently, never jumped, unless
-// the device stalled.
-void SdlSpeaker::FollowDevice(double now, std::size_t count) {
-  const double nominal = 1e6 / SpeakerSynth::SampleRate;
-  double slope = nominal;
-  double intercept = now - samples_taken_ * nominal;  // the moment of sample 0
-  if (request_count_ >= MinimumRequests) {
-    // Least squares, about the oldest request for precision.
-    const Request& first = requests_[(request_next_ + Requests - request_count_) % Requests];
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < request_count_; ++i) {
-      const Request& r = requests_[(request_next_ + Requests - 1 - i) % Requests];
-      const double x = r.sample - first.sample, y = r.at - first.at;
-      sx += x, sy += y, sxx += x * x, sxy += x * y;
-    }
-    const auto n = static_cast<double>(request_count_);
-    const double spread = n * sxx - sx * sx;
-    if (spread > 0) {
-      slope = std::clamp((n * sxy - sx * sy) / spread, nominal * (1 - LargestDrift), nominal * (1 + LargestDrift));
-      intercept = first.at + (sy - slope * sx) / n - slope * first.sample;
-    }
-  }
-  const double expected = intercept + slope * samples_taken_;
-  if (request_count_ > 0 && std::abs(now - expected) > StallMicros) {
-    request_count_ = 0;  // what came before says nothing of what comes now
-    slope = nominal;
-    intercept = now - samples_taken_ * nominal;
-  }
-  requests_[request_next_] = {samples_taken_, now};
-  request_next_ = (request_next_ + 1) % Requests;
-  request_count_ = std::min(request_count_ + 1, Requests);
-
-  const double due = intercept + slope * samples_taken_ - latency_;
-  const double off = due - synth_.Time();
-  if (!synth_started_ || std::abs(off) > StallMicros) {
-    synth_.SetTime(due);
-    synth_started_ = true;
-    synth_.SetPace(slope);
-  } else {
-    synth_.SetPace(slope + off / std::max(static_cast<double>(count), SteeringSamples));
-  }
-  samples_taken_ += static_cast<double>(count);
-}
-
 void SdlSpeaker::Fill(float* out, std::size_t count) {
   for (std::size_t head = head_.load(std::memory_order_relaxed); head != tail_.load(std::memory_order_acquire);
        head = (head + 1) % QueueSize) {
-    const Event& e = queue_[head];
-    if (e.tone) synth_.ToneChanged(e.at, e.value);
-    else synth_.PortWritten(e.at, static_cast<uint8_t>(e.value));
+    playback_->Feed(queue_[head]);
     head_.store((head + 1) % QueueSize, std::memory_order_release);
   }
-  FollowDevice(static_cast<double>(duration_cast<microseconds>(Clock::now() - origin_).count()), count);
-  synth_.Render(out, count);
-  rendered_.store(synth_.Time() - SpeakerSynth::StepHalfWidth * 1e6 / SpeakerSynth::SampleRate,
-                  std::memory_order_release);
+  playback_->Render(static_cast<double>(duration_cast<microseconds>(Clock::now() - origin_).count()), out, count);
+  rendered_.store(playback_->Rendered(), std::memory_order_release);
 }
 
 void SdlSpeaker::Callback(void* self, uint8_t* stream, int bytes) {

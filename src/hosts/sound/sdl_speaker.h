@@ -1,8 +1,7 @@
 // The PC speaker through an SDL audio device: the speaker's events go from
 // the program's thread to the audio thread through a lock-free queue, and the
-// synthesiser renders them one fixed latency behind the moments they were
-// made, read out against the device's own clock: a device that takes its
-// samples a few per cent fast or slow, in buffers of any size, moves no edge.
+// playback renders each buffer the device asks for against the device's own
+// clock.
 #pragma once
 
 #include <array>
@@ -10,9 +9,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hosts/common/speaker_output.h"
 #include "hosts/common/speaker_synth.h"
+#include "hosts/sound/speaker_playback.h"
 
 namespace hosts {
 
@@ -36,41 +37,18 @@ class SdlSpeaker final : public SpeakerOutput {
   void ToneChanged(platform::Micros at, uint16_t hertz) override;
 
  private:
-  struct Event {
-    platform::Micros at;
-    bool tone;
-    uint16_t value;
-  };
-
   explicit SdlSpeaker(Clock::time_point origin) : origin_(origin) {}
-  void Push(const Event& e);
+  void Push(const SpeakerEvent& e);
   void Fill(float* out, std::size_t count);
-  void FollowDevice(double now, std::size_t count);
   static void Callback(void* self, uint8_t* stream, int bytes);
 
   Clock::time_point origin_;
   uint32_t device_ = 0;
-  double latency_ = 0;  // how far behind the program the sound plays, in microseconds
-  SpeakerSynth synth_;  // the audio thread's own
-  bool synth_started_ = false;
-
-  // The audio thread's estimate of the device's clock: the moments its last
-  // buffers were asked for against the samples it had taken by then, fitted
-  // with a straight line. The moments wobble with the device and the
-  // scheduler; the line does not.
-  struct Request {
-    double sample;  // the samples taken before it
-    double at;      // real microseconds since the origin
-  };
-  static constexpr std::size_t Requests = 2048;
-  std::array<Request, Requests> requests_{};
-  std::size_t request_count_ = 0;  // in the ring, the newest at request_next_ - 1
-  std::size_t request_next_ = 0;
-  double samples_taken_ = 0;
+  std::optional<SpeakerPlayback> playback_;  // the audio thread's own, once the device is open
 
   // A single-producer, single-consumer ring of events.
   static constexpr std::size_t QueueSize = 8192;
-  std::array<Event, QueueSize> queue_{};
+  std::array<SpeakerEvent, QueueSize> queue_{};
   std::atomic<std::size_t> head_{0};  // next to read (audio thread)
   std::atomic<std::size_t> tail_{0};  // next to write (program thread)
   platform::Micros last_event_ = 0;  // the program thread's

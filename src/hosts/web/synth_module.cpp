@@ -17,9 +17,7 @@ float block[4096];
 extern "C" {
 
 __attribute__((export_name("synth_event"))) void SynthEvent(int tone, double at, int value) {
-  const auto micros = static_cast<platform::Micros>(at);
-  if (tone != 0) synth.ToneChanged(micros, static_cast<uint16_t>(value));
-  else synth.PortWritten(micros, static_cast<uint8_t>(value));
+  synth.Feed({static_cast<platform::Micros>(at), tone != 0, static_cast<uint16_t>(value)});
 }
 
 __attribute__((export_name("synth_set_time"))) void SynthSetTime(double micros) { synth.SetTime(micros); }
