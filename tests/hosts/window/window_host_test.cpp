@@ -533,11 +533,37 @@ TEST_F(WindowHostTest, WhileTheMessageWaitsTheCursorBlinks) {
 }
 
 TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  Push(e);
-  Host().ProgramEnded(1);  // returns
-  SUCCEED();
+  // On a clock of the test's: the window is closed a while into the wait; a
+  // key, long after, would end a wait that the close did not.
+  Focus();
+  testing_support::ManualClock clock;
+  Host().UseClock(clock);
+  const auto close_at = clock.Now() + std::chrono::milliseconds(600);
+  const auto key_at = clock.Now() + std::chrono::seconds(5);
+  bool closed = false;
+  bool key_sent = false;
+  clock.onAdvance = [&](testing_support::ManualClock::Clock::time_point now) {
+    SDL_Event e{};
+    if (!closed && now >= close_at) {
+      closed = true;
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    } else if (closed && !key_sent && now >= key_at) {
+      key_sent = true;
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_SPACE;
+      SDL_PushEvent(&e);
+    }
+  };
+  Host().ProgramEnded(1);
+  const auto ended_at = clock.Now();
+  clock.onAdvance = nullptr;
+  Host().UseClock(hosts::SystemClock());
+  EXPECT_TRUE(closed) << "the wait ended before the window was closed";
+  EXPECT_FALSE(key_sent) << "closing the window did not end the wait; the key did";
+  EXPECT_LT(ended_at - close_at, std::chrono::milliseconds(250));
+  SDL_Event e;
+  EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0) << "the close was left unread";
 }
 
 TEST_F(WindowHostTest, AfterQuitTheWindowDoesNotWait) {
