@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "hosts/common/front_end_build.h"
 
 namespace app {
 namespace {
@@ -27,6 +32,32 @@ std::filesystem::path BinaryDirectory() {
 std::vector<std::filesystem::path> ModuleFolders() {
   const std::filesystem::path binary_dir = BinaryDirectory();
   return {binary_dir, (binary_dir / OMBRITH_MODULE_DIR_FROM_BINARY).lexically_normal()};
+}
+
+// This binary's own build, as its modules say theirs.
+constexpr auto OwnBuild = hosts::FrontEndBuildText(OMBRITH_VERSION);
+
+// Why the loaded module is not to be called, in a line for the user, or
+// nothing when it is of this very build. Only its build string is read.
+std::string OtherBuild(void* handle, const std::string& name, const std::filesystem::path& module) {
+  const std::string_view ours(OwnBuild.data());
+  const auto* text = static_cast<const char*>(::dlsym(handle, hosts::FrontEndBuildSymbol));
+  // A string of ours is short; anything longer is not one.
+  const std::string_view theirs(text != nullptr ? text : "", text != nullptr ? ::strnlen(text, 64) : 0);
+  if (theirs == ours) return {};
+  const std::string_view our_version = ours.substr(0, ours.rfind(' '));
+  const std::size_t space = theirs.rfind(' ');
+  const std::string_view their_version = space == std::string_view::npos ? std::string_view() : theirs.substr(0, space);
+  std::string from;
+  if (their_version.empty()) {
+    from = "another build of ombrith";
+  } else if (their_version != our_version) {
+    from = "ombrith " + std::string(their_version);
+  } else {
+    from = "a build of ombrith " + std::string(their_version) + " with other shared types";
+  }
+  return "the " + name + " front end in " + module.string() + " is from " + from + "; this is ombrith " +
+         std::string(our_version);
 }
 
 }  // namespace
@@ -65,6 +96,12 @@ hosts::FrontEndStart StartFrontEnd(const std::string& name, const hosts::FrontEn
     // installed, which the package only recommends.
     start.failure = hosts::FrontEndFailure::NotInstalled;
     start.error = "the " + name + " front end cannot be loaded: " + ::dlerror();
+    return start;
+  }
+  // Nothing of a module of another build is called: its types may not be ours.
+  if (std::string error = OtherBuild(handle, name, module); !error.empty()) {
+    start.failure = hosts::FrontEndFailure::OtherBuild;
+    start.error = std::move(error);
     return start;
   }
   auto* create = reinterpret_cast<hosts::CreateFrontEnd>(::dlsym(handle, hosts::FrontEndEntry));

@@ -1,5 +1,6 @@
 // Where `ombrith` finds its front ends: from the real folder of the binary,
-// so a copy without its modules still draws, and says what it looked for.
+// so a copy without its modules still draws, and says what it looked for;
+// and which of them it starts: those of its own build only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +57,37 @@ TEST_F(LoneBinary, SaysInOneLineThatAFrontEndCannotBeFoundAndWhere) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.line);
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A module of another build is refused before anything of it is called (its
+// entry would crash the process), in one line that says which build it is
+// from and which this is, with status 2, as for a module that cannot be loaded.
+TEST_F(LoneBinary, RefusesAFrontEndOfAnotherBuildInOneLine) {
+  const fs::path modules = fs::canonical(OmbrithBinary()).parent_path() / "test_modules";
+  std::string ours = RunBinary(binary(), {"--version"}).out;  // "ombrith 1.0.0"
+  ASSERT_EQ(ours.substr(0, 8), "ombrith ");
+  ours = ours.substr(8, ours.find('\n') - 8);
+  const struct {
+    const char* module;
+    std::string from;
+  } builds[] = {
+      {"other_version.so", "ombrith 0.9.0"},
+      {"other_types.so", "a build of ombrith " + ours + " with other shared types"},
+      {"unnamed_build.so", "another build of ombrith"},
+  };
+  for (const auto& build : builds) {
+    for (const std::string ui : {"window", "terminal"}) {
+      SCOPED_TRACE(ui + " from " + build.module);
+      const std::string module = bin() + "/ombrith-" + ui + ".so";
+      fs::copy_file(modules / build.module, module);
+      const auto r = RunBinary(binary(), {"--ui", ui});
+      fs::remove(module);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, "ombrith: the " + ui + " front end in " + module + " is from " + build.from +
+                           "; this is ombrith " + ours + "\n");
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 

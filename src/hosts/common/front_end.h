@@ -1,6 +1,7 @@
 // How `ombrith` starts a front end that lives in a module of its own
 // (ombrith-window.so, ombrith-terminal.so): the module exports one function of
-// this type under the name FrontEndEntry.
+// this type under the name FrontEndEntry, and says which build it is from
+// (front_end_build.h).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ enum class FrontEndFailure {
   Unavailable,  // no display to open, or no terminal on standard input and output
   NotInstalled, // no module of it where this binary looks, or one whose libraries are missing
   Failed,       // something else went wrong
+  OtherBuild,   // a module of another build of ombrith, which is not to be called
 };
 
 struct FrontEndStart {

@@ -1,7 +1,12 @@
 // The entry of the module ombrith-terminal.so.
 #include "hosts/common/front_end.h"
+#include "hosts/common/front_end_build.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/terminal/terminal_host.h"
+
+// Read by the binary before anything else of the module (FrontEndBuildSymbol).
+extern "C" __attribute__((visibility("default"))) constexpr auto ombrith_front_end_build =
+    hosts::FrontEndBuildText(OMBRITH_VERSION);
 
 extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
     const hosts::FrontEndOptions& options) {
