@@ -89,7 +89,8 @@ TerminalSession::Opened TerminalSession::Refusal() {
   } else if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     result.failure = FrontEndFailure::Unavailable;
     result.error = "the terminal front end needs a terminal on standard input and output";
-  } else if (const char* term = std::getenv("TERM"); term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+  } else if (const char* term = std::getenv("TERM");
+             term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
     result.failure = FrontEndFailure::Unavailable;
     result.error = "the terminal front end needs TERM to name a terminal that can move its cursor";
   }
