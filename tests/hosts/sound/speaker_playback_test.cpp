@@ -44,11 +44,11 @@ struct Device {
   double jitter;  // how much sooner or later than its pace a buffer may be asked for, in microseconds
 };
 
-[[maybe_unused]] void PrintTo(const Device& d, std::ostream* os) {
+void PrintTo(const Device& d, std::ostream* os) {
   *os << d.frames << " frames at " << d.speed << " times the rate, " << d.jitter << " us either way";
 }
 
-[[maybe_unused]] std::string DeviceName(const ::testing::TestParamInfo<Device>& info) { return info.param.name; }
+std::string DeviceName(const ::testing::TestParamInfo<Device>& info) { return info.param.name; }
 
 // A device on the test's clock. It asks for its first buffer at a moment of
 // its own and plays sample s at first + s / (SampleRate * speed): that is
