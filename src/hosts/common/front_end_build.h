@@ -44,7 +44,7 @@ constexpr uint32_t SharedTypesFingerprint() {
       sizeof(platform::KeyStroke),
       sizeof(HostClock),
       sizeof(InteractiveHost), alignof(InteractiveHost),
-      sizeof(ScreenState), alignof(ScreenState),
+      sizeof(output::ScreenState), alignof(output::ScreenState),
       sizeof(InputQueue), alignof(InputQueue),
       sizeof(SpeakerSynth), alignof(SpeakerSynth),
       sizeof(SpeakerEvent),
