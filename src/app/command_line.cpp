@@ -397,15 +397,17 @@ class Parser {
     AddNumber(app, "--jobs", "N", render.jobs, 1, 1024, "Workers of --count, each a process (default one a processor)");
   }
 
-  // A length in metres: a decimal number above 0, at most 100000.
+  // A length in metres: a decimal number from 1.2e-38, just above the
+  // smallest normal float (a mesh's positions are floats, and a smaller
+  // length would collapse them onto each other), to 100000.
   CLI::Option* AddMetres(CLI::App& app, const std::string& name, double& target, const std::string& description) {
     return AddValue(
-        app, name, "METRES", "a length in metres above 0 and at most 100000",
+        app, name, "METRES", "a length in metres from 1.2e-38 to 100000",
         [&target](const std::string& text) {
           double value = 0;
           const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
           if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
-          if (!(value > 0 && value <= 100'000)) return false;
+          if (!(value >= 1.2e-38 && value <= 100'000)) return false;
           target = value;
           return true;
         },
