@@ -10,6 +10,7 @@
 #include "app/front_ends.h"
 #include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
+#include "output/destinations.h"
 #include "output/files.h"
 #include "output/frame_png.h"
 #include "output/png_file.h"

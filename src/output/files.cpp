@@ -1,78 +1,43 @@
 #include "output/files.h"
 
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "output/private/file_target.h"
 
 namespace output {
 namespace {
 
-// As many links as the kernel follows in one name before it gives up.
-constexpr int MaxLinks = 40;
+bool (*stop_check)() = nullptr;
+bool defer_folder_flushes = false;
+std::set<std::string> deferred_folders;
 
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Flushes a folder's entries to the disk, so that a name renamed into it
+// stays. A folder that cannot be opened for it (one with no read permission)
+// still took the rename.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
-// A name for one of this process's own descriptors (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N): the descriptor it names, which is written as it stands,
-// at its own offset and in its own mode, as a shell's redirection set it up.
-std::optional<int> OwnDescriptor(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> directory(::realpath(DirectoryOf(path).c_str(), nullptr), &std::free);
-  if (!directory || std::string(directory.get()) != "/proc/" + std::to_string(::getpid()) + "/fd") return std::nullopt;
-  const std::string name = path.substr(path.rfind('/') + 1);
-  int fd = -1;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), fd);
-  if (ec != std::errc{} || end != name.data() + name.size() || fd < 0) return std::nullopt;
-  return fd;
-}
-
-// Where a write to path lands once symbolic links are followed: the final
-// name (which need not exist yet), its status when it exists, or the
-// descriptor it names.
-struct Target {
-  std::string path;
-  bool exists = false;
-  struct stat status {};
-  std::optional<int> descriptor;
-};
-
-bool Resolve(const std::string& path, Target& target) {
-  target.path = path;
-  for (int links = 0; links <= MaxLinks; ++links) {
-    if ((target.descriptor = OwnDescriptor(target.path))) return true;
-    if (::lstat(target.path.c_str(), &target.status) != 0) {
-      if (errno != ENOENT) return false;
-      target.exists = false;
-      return true;
-    }
-    if (!S_ISLNK(target.status.st_mode)) {
-      target.exists = true;
-      return true;
-    }
-    std::string link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(target.path.c_str(), link.data(), link.size());
-    if (n < 0) return false;
-    link.resize(static_cast<std::size_t>(n));
-    target.path = link.front() == '/' ? link : DirectoryOf(target.path) + "/" + link;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// Writes through a temporary file beside the target, renamed over it at the
-// end. The temporary name has a fixed length, so any name the directory can
-// hold will do.
+// Writes through a temporary file beside the target, flushed and renamed over
+// it at the end. The temporary name has a fixed length, so any name the
+// directory can hold will do.
 bool WriteReplacing(const Target& target, std::string_view contents) {
   std::string temporary = DirectoryOf(target.path) + "/.ombrith-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -87,7 +52,9 @@ bool WriteReplacing(const Target& target, std::string_view contents) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, contents);
+  // Flushed before the rename: else a crash could leave the name on a file
+  // whose contents never reached the disk.
+  bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && written) {
     written = false;
@@ -100,12 +67,35 @@ bool WriteReplacing(const Target& target, std::string_view contents) {
   if (!written) {
     ::unlink(temporary.c_str());
     errno = saved;
+    return false;
   }
-  return written;
+  if (defer_folder_flushes) deferred_folders.insert(DirectoryOf(target.path));
+  else SyncFolder(DirectoryOf(target.path));
+  return true;
 }
 
-bool WriteDirectly(const std::string& path, std::string_view contents) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// A FIFO's open waits for a reader. With a stop check it waits in steps
+// instead, so that a stop ends the wait whenever it comes.
+int OpenForWriting(const std::string& path, const struct stat& status) {
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (stop_check == nullptr || !S_ISFIFO(status.st_mode)) return ::open(path.c_str(), flags);
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO && errno != EINTR) return -1;
+    if (StopChecked()) {
+      errno = EINTR;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool WriteDirectly(const std::string& path, const struct stat& status, std::string_view contents) {
+  const int fd = OpenForWriting(path, status);
   if (fd < 0) return false;
   bool written = WriteAll(fd, contents);
   int saved = errno;
@@ -119,11 +109,38 @@ bool WriteDirectly(const std::string& path, std::string_view contents) {
 
 }  // namespace
 
+void SetStopCheck(bool (*stop)()) { stop_check = stop; }
+
+void DeferFolderFlushes() { defer_folder_flushes = true; }
+
+void FlushDeferredFolders() {
+  for (const std::string& folder : deferred_folders) SyncFolder(folder);
+  deferred_folders.clear();
+  defer_folder_flushes = false;
+}
+
+bool StopChecked() { return stop_check != nullptr && stop_check(); }
+
 bool WriteAll(int fd, std::string_view bytes) {
+  // With a stop check, a write that could wait (into a pipe, a FIFO, a
+  // terminal) waits in poll instead, and writes what the other end has room
+  // for at once, so that a stop ends it even when it came before the write.
+  struct stat status {};
+  const bool could_wait = stop_check != nullptr && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (could_wait) {
+      if (StopChecked()) {
+        errno = EINTR;
+        return false;
+      }
+      pollfd room{fd, POLLOUT, 0};
+      const int ready = ::poll(&room, 1, 100);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    }
+    const std::size_t piece = could_wait ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
+    const ssize_t n = ::write(fd, bytes.data(), piece);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !StopChecked()) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -148,10 +165,14 @@ bool WriteOutputFile(const std::string& path, std::string_view contents, std::st
       errno = EISDIR;
       written = false;
     } else {
-      written = WriteDirectly(target.path, contents);
+      written = WriteDirectly(target.path, target.status, contents);
     }
   }
-  if (!written) error = path + ": " + std::strerror(errno);
+  if (!written) {
+    const int saved = errno;
+    error = Printable(path) + ": " + std::strerror(saved);
+    errno = saved;
+  }
   return written;
 }
 
@@ -164,12 +185,19 @@ std::string FileExtension(const std::string& path) {
   return extension;
 }
 
-bool IsTerminalOutput(const std::string& path) {
-  if (::isatty(STDOUT_FILENO) != 1) return false;
-  if (path == "-") return true;
-  // /dev/stdout and the like are standard output under another name.
-  Target target;
-  return Resolve(path, target) && target.descriptor == STDOUT_FILENO;
+std::string Printable(std::string_view name) {
+  std::string printable;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      printable += code;
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
 }
 
 bool ReadAll(int fd, std::string& contents) {
@@ -177,7 +205,7 @@ bool ReadAll(int fd, std::string& contents) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) return true;
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !StopChecked()) continue;
     if (n < 0) return false;
     contents.append(buffer, static_cast<std::size_t>(n));
   }

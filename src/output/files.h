@@ -1,9 +1,12 @@
-// Files the program reads and writes for its user. A regular file, or a name that does
-// not exist yet, is written to a temporary name in its directory and renamed
-// into place, so a failed or interrupted run never leaves a half-written file;
-// a symbolic link is followed and the file it names is treated so. What is not
-// a regular file (a device, a FIFO, /dev/stdout) is written directly, and a
-// directory is refused. "-" means standard output.
+// Files the program reads and writes for its user. A regular file, or a name
+// that does not exist yet, is written to a temporary name in its folder,
+// flushed to the disk, and renamed into place, the folder flushed after it:
+// a failed or interrupted run never leaves a half-written file or a
+// temporary, and after a crash or a power cut the name holds either its old
+// contents or the whole new ones. A symbolic link is followed and the file
+// it names is treated so. What is not a regular file (a device, a FIFO,
+// /dev/stdout) is written directly, and a folder is refused. "-" means
+// standard output.
 #pragma once
 
 #include <string>
@@ -12,20 +15,37 @@
 namespace output {
 
 // Bytes to a file descriptor, all of them: write() may take fewer than asked
-// or be interrupted by a signal. Only write() is called, so a signal handler
-// may use it too. False (errno set by write) when the descriptor takes no more.
+// or be interrupted by a signal. Only async-signal-safe calls are made, so a
+// signal handler may use it too. False (errno set by write) when the
+// descriptor takes no more, or (EINTR) when the stop check says stop.
 bool WriteAll(int fd, std::string_view bytes);
 
-// Returns false and sets error (one line naming the path and the reason) on failure.
+// What a write that waits (on a pipe, a FIFO, a terminal, a FIFO's reader)
+// asks while it waits: true gives up, so that a stop signal ends it.
+// Async-signal-safe. None (wait on) until one is set; nullptr for none.
+void SetStopCheck(bool (*stop)());
+// The stop check says stop (false when there is none).
+bool StopChecked();
+
+// Returns false and sets error (one line naming the path and the reason) on
+// failure; errno is left as the failure set it.
 bool WriteOutputFile(const std::string& path, std::string_view contents, std::string& error);
+
+// For a writer of many files into few folders (a batch's worker): from now
+// on a folder is flushed once, at FlushDeferredFolders, instead of after
+// each rename into it. Each file is still flushed before its rename, so a
+// crash leaves every name with its old contents or its whole new ones; the
+// flush at the end makes the new names stay.
+void DeferFolderFlushes();
+void FlushDeferredFolders();
 
 // The extension of the file's name in lower case with its dot, or "" when it has none.
 std::string FileExtension(const std::string& path);
 
-// Whether path means standard output ("-", or a name for it such as
-// /dev/stdout) and that is a terminal, where binary data such as a picture
-// would only garble the screen.
-bool IsTerminalOutput(const std::string& path);
+// A name as a message may show it: control characters (a line break, an
+// escape a terminal would act on) as \xNN, so the message stays one line of
+// plain text.
+std::string Printable(std::string_view name);
 
 // All that a descriptor gives until its end; false with errno set.
 bool ReadAll(int fd, std::string& contents);

@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 
+#include <signal.h>
+
 #include "app/render/commands/batch.h"
 #include "app/render/commands/landscape_files.h"
+#include "app/render/commands/output_checks.h"
 #include "app/render/formats/heightmap.h"
 #include "app/render/model/landscape.h"
 #include "app/render/model/settings_chunk.h"
+#include "hosts/common/stop_signals.h"
+#include "output/destinations.h"
 #include "output/files.h"
 #include "platform/exit_status.h"
 
@@ -44,6 +49,47 @@ bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
   return true;
 }
 
+bool StopSignalled() { return hosts::PendingStopSignal() != 0; }
+
+// While a render runs, a stop signal (Ctrl+C, kill, a closed terminal) lets
+// the file in hand be finished or given up whole, and a write held up on a
+// pipe or a FIFO ends; a file too large for the limit is an error of its
+// write, not a signal that ends the process. A single render notes a second
+// signal too: it ends within a landscape's time. A batch's own process, which
+// writes no file but the statistics, ends at a second one.
+class RenderSignals {
+ public:
+  explicit RenderSignals(bool batch) {
+    // Ignored first, so that the stop signals leave it so, in the workers too.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &file_size_);
+    caught_.emplace(hosts::StopSignalOptions{.again_ends_process = batch});
+    output::SetStopCheck(StopSignalled);
+  }
+  ~RenderSignals() {
+    output::SetStopCheck(nullptr);
+    caught_.reset();
+    ::sigaction(SIGXFSZ, &file_size_, nullptr);
+  }
+  RenderSignals(const RenderSignals&) = delete;
+  RenderSignals& operator=(const RenderSignals&) = delete;
+
+ private:
+  struct sigaction file_size_ {};
+  std::optional<hosts::CaughtStopSignals> caught_;
+};
+
+int RenderOne(const RenderOptions& options) {
+  const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
+  std::string error;
+  const bool written = !StopSignalled() && WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
+                       (!options.stats || WriteRenderFile("-", StatsJson(landscape, options.GroundOf()), error));
+  if (StopSignalled()) return platform::ExitAfterSignal(hosts::PendingStopSignal());
+  if (!written) std::cerr << error << "\n";
+  return written ? platform::ExitOk : platform::ExitIoError;
+}
+
 }  // namespace
 
 int RunRender(RenderOptions options) {
@@ -60,14 +106,14 @@ int RunRender(RenderOptions options) {
     return platform::ExitUsage;
   }
   if (options.from && !TakeSettingsFrom(*options.from, options)) return platform::ExitUsage;
-  if (options.count > 1) return RunBatch(options);
-
-  const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
-  std::string error;
-  const bool written = WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
-                       (!options.stats || WriteRenderFile("-", StatsJson(landscape, options.GroundOf()), error));
-  if (!written) std::cerr << error << "\n";
-  return written ? platform::ExitOk : platform::ExitIoError;
+  std::optional<std::string> usage = options.count > 1 ? BatchUsageError(options) : std::nullopt;
+  if (!usage) usage = CheckOutputs(options);
+  if (usage) {
+    std::cerr << "ombrith render: " << *usage << "\n";
+    return platform::ExitUsage;
+  }
+  const RenderSignals signals(options.count > 1);
+  return options.count > 1 ? RunBatch(options) : RenderOne(options);
 }
 
 }  // namespace app
