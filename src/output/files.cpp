@@ -221,4 +221,19 @@ bool ReadInputFile(const std::string& path, std::string& contents) {
   return read;
 }
 
+int OpenInputFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // Only the open must not wait: reads from a pipe whose writer is there
+  // wait for its bytes as any reader of a pipe does.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace output

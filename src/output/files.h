@@ -52,4 +52,9 @@ bool ReadAll(int fd, std::string& contents);
 // The whole of a file; false with errno set.
 bool ReadInputFile(const std::string& path, std::string& contents);
 
+// A file opened for reading as far as its reader needs, without waiting for a
+// FIFO's writer: a FIFO that has none reads as empty at once. The descriptor
+// (closed by the caller), or -1 with errno set.
+int OpenInputFile(const std::string& path);
+
 }  // namespace output

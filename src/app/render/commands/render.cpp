@@ -1,7 +1,5 @@
 #include "app/render/commands/render.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -25,14 +23,10 @@ namespace {
 // The settings of --from, under those given on the command line; false after
 // one line on standard error when the picture has none that parse.
 bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
-  std::string bytes;
-  if (!output::ReadInputFile(path, bytes)) {
-    std::cerr << "ombrith render: cannot read " << path << ": " << std::strerror(errno) << "\n";
-    return false;
-  }
-  const std::optional<std::string> chunk = FindSettingsChunk(bytes);
+  std::string error;
+  const std::optional<std::string> chunk = ReadSettingsChunk(path, error);
   if (!chunk) {
-    std::cerr << "ombrith render: " << path << " is not a PNG with Ombrith-Settings\n";
+    std::cerr << "ombrith render: " << error << "\n";
     return false;
   }
   const std::optional<RenderSettings> chunk_settings = ParseSettingsChunk(*chunk);

@@ -1,11 +1,16 @@
 #include "app/render/model/settings_chunk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "app/syntax/numbers.h"
+#include "output/files.h"
 
 namespace app {
 
@@ -53,22 +58,56 @@ std::optional<RenderSettings> ParseSettingsChunk(std::string_view text) {
   return settings;
 }
 
-std::optional<std::string> FindSettingsChunk(std::string_view png) {
-  constexpr std::string_view Signature = "\x89PNG\r\n\x1a\n";
+std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const std::string& name, std::string& error) {
+  using Fault = output::PngChunkReader::Fault;
   constexpr std::string_view Keyword("Ombrith-Settings\0", 17);
-  if (png.substr(0, Signature.size()) != Signature) return std::nullopt;
-  png.remove_prefix(Signature.size());
-  while (png.size() >= 12) {
-    const auto byte = [&png](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[i])); };
-    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-    const std::string_view type = png.substr(4, 4);
-    if (length > png.size() - 12) return std::nullopt;  // cut short
-    const std::string_view data = png.substr(8, length);
-    if (type == "tEXt" && data.substr(0, Keyword.size()) == Keyword) return std::string(data.substr(Keyword.size()));
-    if (type == "IEND") return std::nullopt;
-    png.remove_prefix(12 + std::size_t{length});
+  std::optional<std::string> settings;
+  while (const std::optional<std::string> type = png.PeekType()) {
+    if (*type == "IDAT") {
+      if (!settings) error = name + " is not a PNG with Ombrith-Settings";
+      return settings;
+    }
+    const std::optional<output::PngChunk> chunk = png.Next();
+    if (!chunk || chunk->type == "IEND") break;
+    const std::string_view data = chunk->data;
+    if (!settings && chunk->type == "tEXt" && data.substr(0, Keyword.size()) == Keyword) settings = data.substr(Keyword.size());
+  }
+  const std::string& in = png.ProblemChunk();
+  switch (png.Problem()) {
+    case Fault::None: error = name + " is not a whole PNG: it ends before its image data"; break;
+    case Fault::NotPng: error = name + (png.BytesRead() == 0 ? " is empty, not a PNG" : " is not a PNG"); break;
+    case Fault::NoHeader: error = name + " is not a whole PNG: its first chunk is " + in + ", not the header (IHDR)"; break;
+    case Fault::CutShort: error = name + " is cut short before its image data"; break;
+    case Fault::BadCrc: error = name + " is damaged: the CRC of its " + in + " chunk is wrong"; break;
+    case Fault::Damaged: error = name + " is damaged: it has a chunk that cannot be a PNG's"; break;
+    case Fault::PastLimit:
+      error = name + " has more than " + std::to_string(SettingsReadLimit >> 10) + " KiB before its image data";
+      break;
+    case Fault::ReadError: error = "cannot read " + name + ": " + std::strerror(png.ReadErrno()); break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindSettingsChunk(std::string_view png) {
+  output::PngChunkReader reader(png, SettingsReadLimit);
+  std::string error;
+  return FindSettingsChunk(reader, "", error);
+}
+
+std::optional<std::string> ReadSettingsChunk(const std::string& path, std::string& error) {
+  const int fd = output::OpenInputFile(path);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  output::PngChunkReader png(fd, SettingsReadLimit);
+  std::optional<std::string> settings = FindSettingsChunk(png, path, error);
+  struct stat status {};
+  if (!settings && png.BytesRead() == 0 && ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    error = path + " is a FIFO or pipe with nothing in it and no writer";
+  }
+  ::close(fd);
+  return settings;
 }
 
 }  // namespace app
