@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 
 #include "app/front_ends.h"
 #include "driver/startup.h"
@@ -44,6 +47,37 @@ RunResult RunOnHost(platform::Host& host, const platform::MachineSettings& machi
   return result;
 }
 
+// The script of --keys-file, read in pieces and checked as each comes, so
+// that a bad byte ends the reading where it stands, however long the file.
+int FeedKeysFile(const std::string& path, hosts::HeadlessHost& host) {
+  const bool from_input = path == "-";
+  const std::string name = from_input ? "standard input" : path;
+  const int fd = from_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  hosts::KeyScriptReader reader(hosts::ScriptLines::Apart);
+  bool good = true;
+  int read_errno = fd < 0 ? errno : 0;
+  for (char piece[65536]; fd >= 0 && good;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_errno = errno;
+    if (n <= 0) break;
+    good = reader.Take(std::string_view(piece, static_cast<std::size_t>(n)));
+  }
+  if (fd >= 0 && !from_input) ::close(fd);
+  if (read_errno != 0) {
+    std::cerr << "ombrith: cannot read the key script from " << name << ": " << std::strerror(read_errno) << "\n";
+    return platform::ExitIoError;
+  }
+  std::optional<hosts::KeyScript> script;
+  if (good) script = reader.Finish();
+  if (!script) {
+    std::cerr << "ombrith: " << name << ": " << reader.Error() << "\n";
+    return platform::ExitUsage;
+  }
+  host.Feed(std::move(*script));
+  return platform::ExitOk;
+}
+
 int RunHeadless(const RunOptions& options) {
   if (options.frameOut && output::IsTerminalOutput(*options.frameOut)) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
@@ -55,23 +89,14 @@ int RunHeadless(const RunOptions& options) {
     std::cerr << "ombrith: --keys and --keys-file both give the key script: give one of them\n";
     return platform::ExitUsage;
   }
-  if (options.keys || options.keysFile) {
-    std::string script;
-    if (options.keys) {
-      script = *options.keys;
-    } else if (!(*options.keysFile == "-" ? output::ReadAll(STDIN_FILENO, script)
-                                            : output::ReadInputFile(*options.keysFile, script))) {
-      const std::string name = *options.keysFile == "-" ? "standard input" : *options.keysFile;
-      std::cerr << "ombrith: cannot read the key script from " << name << ": " << std::strerror(errno) << "\n";
-      return platform::ExitIoError;
-    }
+  if (options.keys) {
     std::string error;
-    const auto lines = options.keysFile ? hosts::ScriptLines::Apart : hosts::ScriptLines::None;
-    if (!host.FeedScript(script, error, lines)) {
-      std::cerr << "ombrith: " << (options.keysFile ? *options.keysFile == "-" ? "standard input: " : *options.keysFile + ": " : "")
-                << error << "\n";
+    if (!host.FeedScript(*options.keys, error)) {
+      std::cerr << "ombrith: " << error << "\n";
       return platform::ExitUsage;
     }
+  } else if (options.keysFile) {
+    if (const int status = FeedKeysFile(*options.keysFile, host); status != platform::ExitOk) return status;
   }
   bool outputs_written = false;
   std::string write_error;

@@ -1,6 +1,8 @@
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -17,14 +19,49 @@ constexpr int QuietPollsIgnoringClicks = 1000;
 
 }  // namespace
 
-void HeadlessHost::Feed(const std::vector<ScriptEvent>& events) { script_.insert(script_.end(), events.begin(), events.end()); }
+void HeadlessHost::Feed(const std::vector<ScriptEvent>& events) {
+  if (pending_.empty()) {
+    script_.insert(script_.end(), events.begin(), events.end());
+  } else {
+    pending_.push_back({events, {}, 0, KeyScriptParser()});
+  }
+}
+
+void HeadlessHost::Feed(KeyScript script) {
+  const ScriptLines lines = script.Lines();
+  pending_.push_back({{}, std::move(script).TakeText(), 0, KeyScriptParser(lines)});
+}
 
 bool HeadlessHost::FeedScript(std::string_view script, std::string& error, ScriptLines lines) {
-  const auto events = ParseKeyScript(script, error, lines);
-  if (!events) return false;
-  Feed(*events);
+  KeyScriptReader reader(lines);
+  reader.Take(script);
+  std::optional<KeyScript> checked = reader.Finish();
+  if (!checked) {
+    error = reader.Error();
+    return false;
+  }
+  Feed(std::move(*checked));
   return true;
 }
+
+bool HeadlessHost::Ready() {
+  // A piece of text makes at most one event a byte: few enough to hold.
+  constexpr std::size_t Piece = 4096;
+  while (script_.empty() && !pending_.empty()) {
+    Pending& next = pending_.front();
+    std::vector<ScriptEvent> events = std::move(next.events);
+    if (next.parsed < next.text.size()) {
+      const std::size_t size = std::min(Piece, next.text.size() - next.parsed);
+      next.parser.Take(std::string_view(next.text).substr(next.parsed, size), &events);
+      next.parsed += size;
+    }
+    if (next.parsed == next.text.size()) pending_.pop_front();
+    script_.insert(script_.end(), events.begin(), events.end());
+  }
+  return !script_.empty();
+}
+
+bool HeadlessHost::ScriptUsedUp() { return !Ready(); }
 
 void HeadlessHost::Type(std::string_view script) {
   std::string error;
@@ -70,7 +107,7 @@ void HeadlessHost::Poll(platform::PollKind kind) {
 // Delivers one event a poll, as a user types one key at a time; waits in the
 // script let virtual time pass first.
 bool HeadlessHost::DeliverNext() {
-  while (!script_.empty() && script_.front().kind == ScriptEvent::Kind::Wait) {
+  while (Ready() && script_.front().kind == ScriptEvent::Kind::Wait) {
     const uint32_t ms = script_.front().milliseconds;
     script_.pop_front();
     platform::AdvanceTime(static_cast<platform::Micros>(ms) * 1000);

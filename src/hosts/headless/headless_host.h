@@ -34,6 +34,7 @@ class HeadlessHost : public platform::Host {
 
   // Appends to the script. FeedScript returns false (with error) for a bad script.
   void Feed(const std::vector<ScriptEvent>& events);
+  void Feed(KeyScript script);
   bool FeedScript(std::string_view script, std::string& error, ScriptLines lines = ScriptLines::None);
   // For tests: FeedScript that must succeed.
   void Type(std::string_view script);
@@ -57,7 +58,7 @@ class HeadlessHost : public platform::Host {
   const std::vector<ToneChange>& Tones() const { return tones_; }
   const std::vector<uint8_t>& ModeSets() const { return mode_sets_; }
   uint64_t Polls() const { return polls_; }
-  bool ScriptUsedUp() const { return script_.empty(); }
+  bool ScriptUsedUp();
   void ClearLogs();
 
   // Under Pace::Pc the program's work moves the virtual clock as it would
@@ -73,10 +74,22 @@ class HeadlessHost : public platform::Host {
   void VideoModeSet(uint8_t mode) override;
 
  private:
+  // Text of the script still to be parsed, in the order fed, with events fed
+  // as such behind it kept in line.
+  struct Pending {
+    std::vector<ScriptEvent> events;
+    std::string text;
+    std::size_t parsed = 0;
+    KeyScriptParser parser;
+  };
+
   bool DeliverNext();
   void ProgramWaits();
+  // Parses more of the script when no event is ready; false when none is left.
+  bool Ready();
 
   std::deque<ScriptEvent> script_;
+  std::deque<Pending> pending_;
   std::deque<std::function<void()>> steps_;
   std::vector<PortWrite> port_writes_;
   std::vector<ToneChange> tones_;

@@ -115,65 +115,124 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
 
 bool IsLineBreak(char32_t c) { return c == '\n' || c == '\r'; }
 
+// Whether the character at start is cut short by the end of the bytes (its
+// lead byte asks for more than follow, and all that follow continue it), so
+// that only the next piece can say whether it is good.
+bool CutShort(const std::string& bytes, std::size_t start) {
+  const auto lead = static_cast<unsigned char>(bytes[start]);
+  const std::size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+  if (bytes.size() - start - 1 >= extra) return false;
+  for (std::size_t i = start + 1; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+bool KeyScriptParser::Check(std::optional<char32_t> character, std::size_t at) {
+  if (!character) {
+    error_ = "key script: not valid UTF-8 at byte " + std::to_string(at);
+  } else if ((*character < 32 || *character == 127) && !(breaks_allowed_ && IsLineBreak(*character))) {
+    error_ = "key script: a control character at byte " + std::to_string(at) + " (write keys such as {Enter} by name)";
+  } else {
+    return true;
+  }
+  bad_byte_ = true;
+  return false;
+}
+
+void KeyScriptParser::EndName(std::vector<ScriptEvent>* events) {
+  state_ = State::Keys;
+  if (name_break_ != 0) {
+    fault_ = "key script: a line break inside braces at byte " + std::to_string(name_break_);
+    return;
+  }
+  std::vector<ScriptEvent> scratch;
+  if (auto problem = ParseName(name_, events ? *events : scratch)) fault_ = "key script: " + *problem;
+}
+
+void KeyScriptParser::Parse(char32_t character, std::string_view bytes, std::size_t at, std::vector<ScriptEvent>* events) {
+  if (state_ == State::Brace) {
+    if (character == '{') {
+      if (events) events->push_back(KeyEvent(*CharacterKeyStroke('{')));
+      state_ = State::Keys;
+      return;
+    }
+    state_ = State::Name;
+    name_.clear();
+    name_break_ = 0;
+  }
+  if (state_ == State::Name) {
+    if (character == '}') return EndName(events);
+    name_.append(bytes);
+    if (IsLineBreak(character) && name_break_ == 0) name_break_ = at;
+    return;
+  }
+  if (IsLineBreak(character)) return;
+  if (character == '{') {
+    state_ = State::Brace;
+    return;
+  }
+  const auto code = output::UnicodeToCp437(character);
+  if (!code) {
+    fault_ = "key script: code page 437 has no character for the one at byte " + std::to_string(at);
+  } else if (events) {
+    events->push_back(KeyEvent(*CharacterKeyStroke(*code)));
+  }
+}
+
+bool KeyScriptParser::Take(std::string_view piece, std::vector<ScriptEvent>* events) {
+  if (bad_byte_) return false;
+  std::string bytes = std::move(partial_);
+  partial_.clear();
+  bytes.append(piece);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    if (CutShort(bytes, start)) {
+      partial_ = bytes.substr(start);
+      break;
+    }
+    const auto character = output::NextUtf8(bytes, i);
+    if (!Check(character, taken_ + start + 1)) return false;
+    // Names in braces are quoted in errors, so nothing is parsed past a
+    // fault: every byte up to one has been checked.
+    if (fault_.empty()) Parse(*character, std::string_view(bytes).substr(start, i - start), taken_ + start + 1, events);
+  }
+  taken_ += bytes.size() - partial_.size();
+  return true;
+}
+
+bool KeyScriptParser::Finish() {
+  if (bad_byte_) return false;
+  if (!partial_.empty()) {
+    std::size_t i = 0;
+    if (!Check(output::NextUtf8(partial_, i), taken_ + 1)) return false;
+  }
+  if (fault_.empty() && state_ != State::Keys) fault_ = "key script: a { without its closing }";
+  if (fault_.empty()) return true;
+  error_ = fault_;
+  return false;
+}
+
+bool KeyScriptReader::Take(std::string_view piece) {
+  if (!parser_.Take(piece)) return false;
+  // A script with a fault is only read on for a bad byte, which is told first.
+  if (parser_.GoodSoFar()) text_.append(piece);
+  return true;
+}
+
+std::optional<KeyScript> KeyScriptReader::Finish() {
+  if (!parser_.Finish()) return std::nullopt;
+  return KeyScript(std::move(text_), lines_);
+}
+
 std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error, ScriptLines lines) {
-  const bool breaks_allowed = lines == ScriptLines::Apart;
+  KeyScriptParser parser(lines);
   std::vector<ScriptEvent> events;
-  const std::string text(script);
-  // Names in braces are read as bytes and quoted in errors, so the whole
-  // script is checked first: an error is one line of text.
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    const auto character = output::NextUtf8(text, at);
-    if (!character) {
-      error = "key script: not valid UTF-8 at byte " + std::to_string(start + 1);
-      return std::nullopt;
-    }
-    if ((*character < 32 || *character == 127) && !(breaks_allowed && IsLineBreak(*character))) {
-      error = "key script: a control character at byte " + std::to_string(start + 1) + " (write keys such as {Enter} by name)";
-      return std::nullopt;
-    }
-  }
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (IsLineBreak(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    if (text[i] == '{') {
-      if (i + 1 < text.size() && text[i + 1] == '{') {
-        events.push_back(KeyEvent(*CharacterKeyStroke('{')));
-        i += 2;
-        continue;
-      }
-      const auto close = text.find('}', i + 1);
-      if (close == std::string::npos) {
-        error = "key script: a { without its closing }";
-        return std::nullopt;
-      }
-      const std::string_view name = std::string_view(text).substr(i + 1, close - i - 1);
-      if (const auto line_break = name.find_first_of("\r\n"); line_break != std::string_view::npos) {
-        error = "key script: a line break inside braces at byte " + std::to_string(i + 1 + line_break + 1);
-        return std::nullopt;
-      }
-      if (auto problem = ParseName(name, events)) {
-        error = "key script: " + *problem;
-        return std::nullopt;
-      }
-      i = close + 1;
-      continue;
-    }
-    const std::size_t at = i;
-    const char32_t character = *output::NextUtf8(text, i);
-    const auto code = output::UnicodeToCp437(character);
-    if (!code) {
-      error = "key script: code page 437 has no character for the one at byte " + std::to_string(at + 1);
-      return std::nullopt;
-    }
-    events.push_back(KeyEvent(*CharacterKeyStroke(*code)));
-  }
-  return events;
+  if (parser.Take(script, &events) && parser.Finish()) return events;
+  error = parser.Error();
+  return std::nullopt;
 }
 
 }  // namespace hosts
