@@ -107,40 +107,55 @@ void HeadlessHost::Poll(platform::PollKind kind) {
 // Delivers one event a poll, as a user types one key at a time; waits in the
 // script let virtual time pass first.
 bool HeadlessHost::DeliverNext() {
-  while (Ready() && script_.front().kind == ScriptEvent::Kind::Wait) {
-    const uint32_t ms = script_.front().milliseconds;
-    script_.pop_front();
-    platform::AdvanceTime(static_cast<platform::Micros>(ms) * 1000);
+  for (;;) {
+    while (Ready() && script_.front().kind == ScriptEvent::Kind::Wait) {
+      const uint32_t ms = script_.front().milliseconds;
+      script_.pop_front();
+      platform::AdvanceTime(static_cast<platform::Micros>(ms) * 1000);
+    }
+    if (script_.empty()) return false;
+    const ScriptEvent e = script_.front();
+    if (e.kind == ScriptEvent::Kind::Motion && e.steps > 1) {
+      --script_.front().steps;
+    } else {
+      script_.pop_front();
+    }
+    if (e.kind == ScriptEvent::Kind::Motion && !MovePointer(e)) {
+      // The pointer is held at the edge (or there is no mouse): this step
+      // changed nothing and each one after it would change nothing either.
+      // The program reads input only in loops that poll until something
+      // comes, so the passes they would have had are passes in which
+      // nothing is new: the next event comes at once instead.
+      if (e.steps > 1) script_.pop_front();
+      continue;
+    }
+    mouse_settling_ = e.kind != ScriptEvent::Kind::Key;
+    switch (e.kind) {
+      case ScriptEvent::Kind::Key:
+        platform::PushKey(e.key);
+        break;
+      case ScriptEvent::Kind::Press:
+        platform::MouseButtonChange(e.button, true);
+        break;
+      case ScriptEvent::Kind::Release:
+        platform::MouseButtonChange(e.button, false);
+        break;
+      case ScriptEvent::Kind::Click:
+        platform::MouseButtonChange(e.button, true);
+        platform::MouseButtonChange(e.button, false);
+        break;
+      case ScriptEvent::Kind::Motion:
+      case ScriptEvent::Kind::Wait:
+        break;
+    }
+    return true;
   }
-  if (script_.empty()) return false;
-  const ScriptEvent e = script_.front();
-  if (e.kind == ScriptEvent::Kind::Motion && e.steps > 1) {
-    --script_.front().steps;
-  } else {
-    script_.pop_front();
-  }
-  mouse_settling_ = e.kind != ScriptEvent::Kind::Key;
-  switch (e.kind) {
-    case ScriptEvent::Kind::Key:
-      platform::PushKey(e.key);
-      break;
-    case ScriptEvent::Kind::Motion:
-      platform::MouseMotion(e.dx, e.dy);
-      break;
-    case ScriptEvent::Kind::Press:
-      platform::MouseButtonChange(e.button, true);
-      break;
-    case ScriptEvent::Kind::Release:
-      platform::MouseButtonChange(e.button, false);
-      break;
-    case ScriptEvent::Kind::Click:
-      platform::MouseButtonChange(e.button, true);
-      platform::MouseButtonChange(e.button, false);
-      break;
-    case ScriptEvent::Kind::Wait:
-      break;
-  }
-  return true;
+}
+
+bool HeadlessHost::MovePointer(const ScriptEvent& motion) {
+  const platform::MouseState before = platform::Mouse();
+  platform::MouseMotion(motion.dx, motion.dy);
+  return platform::Mouse().x != before.x || platform::Mouse().y != before.y;
 }
 
 void HeadlessHost::ProgramWaits() {

@@ -84,6 +84,8 @@ class HeadlessHost : public platform::Host {
   };
 
   bool DeliverNext();
+  // One step of a motion; false when it did not move the pointer.
+  static bool MovePointer(const ScriptEvent& motion);
   void ProgramWaits();
   // Parses more of the script when no event is ready; false when none is left.
   bool Ready();
