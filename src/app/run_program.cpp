@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "app/front_ends.h"
 #include "driver/startup.h"
@@ -83,6 +84,11 @@ int RunHeadless(const RunOptions& options) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
     return platform::ExitUsage;
   }
+  if (options.screenOut && options.frameOut && output::SameDestination(*options.screenOut, *options.frameOut)) {
+    const std::string where = output::IsStandardOutput(*options.frameOut) ? "standard output" : *options.frameOut;
+    std::cerr << "ombrith: --screen-out and --frame-out would both write to " << where << ": give each a file of its own\n";
+    return platform::ExitUsage;
+  }
   hosts::HeadlessHost host;
   host.SetPace(options.pace.value_or(hosts::Pace::Instant));
   if (options.keys && options.keysFile) {
@@ -99,11 +105,14 @@ int RunHeadless(const RunOptions& options) {
     if (const int status = FeedKeysFile(*options.keysFile, host); status != platform::ExitOk) return status;
   }
   bool outputs_written = false;
-  std::string write_error;
+  std::vector<std::string> write_errors;
   auto write_outputs = [&] {
     if (outputs_written) return;
     outputs_written = true;
-    if (options.screenOut && !output::WriteOutputFile(*options.screenOut, output::ScreenText(), write_error)) return;
+    std::string error;
+    if (options.screenOut && !output::WriteOutputFile(*options.screenOut, output::ScreenText(), error)) {
+      write_errors.push_back(error);
+    }
     // The screen as a monitor would show it: the frame through the colours
     // the DAC holds, or the text screen in the VGA's glyphs (blinking text
     // and the cursor in their shown phase).
@@ -117,7 +126,7 @@ int RunHeadless(const RunOptions& options) {
         image.text = output::PictureText();
         png = output::EncodePng(image);
       }
-      output::WriteOutputFile(*options.frameOut, png, write_error);
+      if (!output::WriteOutputFile(*options.frameOut, png, error)) write_errors.push_back(error);
     }
   };
   host.onScriptEnd = [&] {
@@ -130,9 +139,9 @@ int RunHeadless(const RunOptions& options) {
   platform::AttachHost(nullptr);
 
   // A failed write is what the user needs to hear of first and alone: the
-  // files they asked for are not there.
-  if (!write_error.empty()) {
-    std::cerr << "ombrith: cannot write " << write_error << "\n";
+  // files they asked for are not there. Each is tried, and told, on its own.
+  if (!write_errors.empty()) {
+    for (const std::string& error : write_errors) std::cerr << "ombrith: cannot write " << error << "\n";
     return platform::ExitIoError;
   }
   if (status == platform::ExitScriptUsedUp) {

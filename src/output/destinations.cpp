@@ -16,6 +16,7 @@ namespace {
 // What a name writes into: a descriptor's file or an existing file by its
 // device and inode, or a name not yet there by its canonical path.
 struct Place {
+  std::optional<int> descriptor;
   bool known = false;   // dev and ino hold
   bool device = false;  // a character device
   dev_t dev = 0;
@@ -33,6 +34,7 @@ std::optional<Place> PlaceOf(const std::string& name) {
   Place place;
   struct stat status {};
   if (target.descriptor) {
+    place.descriptor = target.descriptor;
     if (::fstat(*target.descriptor, &status) != 0) return std::nullopt;
   } else if (target.exists) {
     status = target.status;
@@ -64,6 +66,11 @@ bool IsTerminalOutput(const std::string& path) {
   return terminal;
 }
 
+bool IsStandardOutput(const std::string& path) {
+  Target target;
+  return path == "-" || (Resolve(path, target) && target.descriptor == STDOUT_FILENO);
+}
+
 bool NamesDescriptor(const std::string& path) {
   Target target;
   return path == "-" || (Resolve(path, target) && target.descriptor.has_value());
@@ -72,6 +79,7 @@ bool NamesDescriptor(const std::string& path) {
 bool SameDestination(const std::string& a, const std::string& b) {
   const std::optional<Place> x = PlaceOf(a), y = PlaceOf(b);
   if (!x || !y) return false;
+  if (x->descriptor && x->descriptor == y->descriptor) return true;
   if (x->known && y->known) return !x->device && x->dev == y->dev && x->ino == y->ino;
   return !x->known && !y->known && x->path == y->path;
 }
