@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,21 +50,23 @@ int RunInShell(const TempDir& dir, const std::string& command, const std::string
 TEST(ReadmeExamples, HeadlessExamplesEndAsTheySay) {
   const std::vector<std::string> lines = HeadlessExamples(Readme());
   ASSERT_FALSE(lines.empty());
-  const std::regex status_said(": status ([0-9]+)$");
-  const std::regex output_named("--(screen|frame)-out ([^ ]+)");
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     const std::size_t hash = line.find('#');
     ASSERT_NE(hash, std::string::npos) << "every example says what it does";
-    std::smatch said;
-    ASSERT_TRUE(std::regex_search(line, said, status_said)) << "every example says how it ends";
+    const std::size_t said = line.rfind(": status ");
+    ASSERT_NE(said, std::string::npos) << "every example says how it ends";
     const std::string command = line.substr(0, hash);
     TempDir dir;
-    EXPECT_EQ(RunInShell(dir, command, ""), std::stoi(said[1]));
-    for (std::sregex_iterator named(command.begin(), command.end(), output_named), none; named != none; ++named) {
-      const std::string written = ReadFile(dir.File((*named)[2]));
-      EXPECT_FALSE(written.empty()) << (*named)[2];
-      if ((*named)[1] == "frame") {
+    EXPECT_EQ(RunInShell(dir, command, ""), std::stoi(line.substr(said + 9)));
+    // The files it names, each the word after its option.
+    std::istringstream words(command);
+    for (std::string word, file; words >> word;) {
+      if (word != "--screen-out" && word != "--frame-out") continue;
+      words >> file;
+      const std::string written = ReadFile(dir.File(file));
+      EXPECT_FALSE(written.empty()) << file;
+      if (word == "--frame-out") {
         EXPECT_TRUE(testing_support::DecodePng(written).has_value());
       }
     }
@@ -74,11 +75,14 @@ TEST(ReadmeExamples, HeadlessExamplesEndAsTheySay) {
 
 TEST(ReadmeExamples, TheSetEFormPassesUnderSetE) {
   const std::string readme = Readme();
-  const std::regex set_e_form("`(ombrith --ui headless [^`]*\\|\\| \\[ \\$\\? -eq 3 \\])`");
-  std::smatch form;
-  ASSERT_TRUE(std::regex_search(readme, form, set_e_form));
+  const std::string ending = " || [ $? -eq 3 ]`";
+  const std::size_t end = readme.find(ending);
+  ASSERT_NE(end, std::string::npos);
+  const std::size_t start = readme.rfind('`', end) + 1;
+  const std::string form = readme.substr(start, end + ending.size() - 1 - start);
+  ASSERT_EQ(form.rfind("ombrith --ui headless ", 0), 0u) << form;
   TempDir dir;
-  EXPECT_EQ(RunInShell(dir, form[1], "-e"), 0);
+  EXPECT_EQ(RunInShell(dir, form, "-e"), 0);
   EXPECT_NE(ReadFile(dir.File("screen.txt")).find("Generate"), std::string::npos);
 }
 
