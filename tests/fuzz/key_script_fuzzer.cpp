@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view script(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string error;
   const auto events = hosts::ParseKeyScript(script, error, lines);
-  CheckInPieces(script, lines, std::size_t{data[0] >> 1} + 1, events, error);
+  CheckInPieces(script, lines, static_cast<std::size_t>(data[0] >> 1) + 1, events, error);
   if (!events) {
     if (error.rfind("key script: ", 0) != 0) Broken("an error without its prefix", error);
     for (const char c : error) {

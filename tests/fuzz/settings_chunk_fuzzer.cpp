@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   const std::string png = (data[0] & 2) != 0 ? Mended(std::string(rest)) : std::string(rest);
-  const std::size_t limit = (data[0] >> 4) == 0 ? app::SettingsReadLimit : std::size_t{data[0] >> 4} * 16;
+  const std::size_t limit = (data[0] >> 4) == 0 ? app::SettingsReadLimit : static_cast<std::size_t>(data[0] >> 4) * 16;
   CheckChunks(png, limit);
   const auto chunk = app::FindSettingsChunk(png);
   if (!chunk) return 0;
