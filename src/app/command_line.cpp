@@ -4,134 +4,26 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <functional>
 #include <map>
-#include <sstream>
-#include <string_view>
 
+#include "app/completion_data.h"
+#include "app/help_layout.h"
 #include "app/option_values.h"
+#include "app/quoting.h"
 #include "app/render/formats/file_kinds.h"
 #include "app/render/model/settings.h"
+#include "app/suggestions.h"
 #include "app/syntax/numbers.h"
 #include "platform/exit_status.h"
 
 namespace app {
 namespace {
 
-constexpr std::size_t HelpWidth = 80;
-constexpr std::size_t NameColumn = 30;
-
 constexpr const char* Description =
     "Ombrith: random terrain by midpoint displacement, shown as the oblique 320x200 VGA picture of the DOS "
     "program, driven from its text-mode menu.";
 constexpr const char* NumberGrammar = " (decimal, or hexadecimal after 0x)";
-
-// The words of text in lines of at most width characters (a longer word has
-// a line of its own); the lines joined by '\n'.
-std::string Wrap(std::string_view text, std::size_t width) {
-  std::string wrapped;
-  std::size_t line = 0;
-  std::istringstream words{std::string(text)};
-  for (std::string word; words >> word;) {
-    if (line > 0 && line + 1 + word.size() > width) {
-      wrapped += '\n';
-      line = 0;
-    } else if (line > 0) {
-      wrapped += ' ';
-      ++line;
-    }
-    wrapped += word;
-    line += word.size();
-  }
-  return wrapped;
-}
-
-// CLI11's layout, with every description wrapped so that the help fits in
-// 80 columns.
-class HelpFormatter : public CLI::Formatter {
- public:
-  HelpFormatter() { column_width(NameColumn); }
-
-  std::string make_option(const CLI::Option* option, bool positional) const override {
-    return Entry(make_option_name(option, positional) + make_option_opts(option), make_option_desc(option));
-  }
-  std::string make_subcommand(const CLI::App* command) const override {
-    return Entry(command->get_display_name(), command->get_description());
-  }
-  // One blank line between the parts, where CLI11 puts two between groups.
-  std::string make_group(std::string group, bool positional, std::vector<const CLI::Option*> options) const override {
-    std::string out = CLI::Formatter::make_group(std::move(group), positional, std::move(options));
-    return out.substr(out.find_first_not_of('\n'));
-  }
-  std::string make_usage(const CLI::App* app, std::string name) const override {
-    return CLI::Formatter::make_usage(app, std::move(name)) + "\n";
-  }
-  std::string make_description(const CLI::App* app) const override {
-    return Wrap(app->get_description(), HelpWidth) + "\n\n";
-  }
-
- private:
-  std::string Entry(const std::string& name, const std::string& description) const {
-    std::ostringstream out;
-    CLI::detail::format_help(out, name, Wrap(description, HelpWidth - column_width_), column_width_);
-    return out.str();
-  }
-};
-
-// Edits (insertions, deletions, substitutions, swaps of neighbours) that
-// turn a into b.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-// The name nearest to what was typed, if it is near enough to be a slip:
-// one edit in three letters.
-std::string Nearest(const std::string& typed, const std::vector<std::string>& names) {
-  const std::string_view letters = std::string_view(typed).substr(typed.find_first_not_of('-') == std::string::npos ? typed.size() : typed.find_first_not_of('-'));
-  std::string best;
-  std::size_t best_distance = std::max<std::size_t>(1, letters.size() / 3) + 1;
-  for (const std::string& name : names) {
-    const std::size_t distance = EditDistance(typed, name);
-    if (distance < best_distance) {
-      best = name;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
-// What the user typed, for an error line: control characters (a line break,
-// an escape the terminal would act on) written as \xNN, so that the error
-// stays one line of plain text.
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      escaped += '\\';
-      escaped += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", byte);
-      escaped += code;
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string Quoted(const std::string& text) { return "\"" + Escaped(text) + "\""; }
 
 // The two commands, their options, and the first complaint about a value.
 class Parser {
@@ -205,8 +97,23 @@ class Parser {
         });
   }
 
-  template <typename Value, std::size_t N>
-  CLI::Option* AddChoice(CLI::App& app, const std::string& name, const NameTable<Value, N>& table, Value& target,
+  // An option that may be given again and again: fits checks each value,
+  // take has them all, in the order given.
+  CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::string& value_name,
+                           const std::string& takes, Accept fits,
+                           std::function<void(const std::vector<std::string>&)> take, const std::string& description) {
+    takes_[name] = takes;
+    return app.add_option_function<std::vector<std::string>>(name, std::move(take), description)
+        ->type_name(value_name)
+        ->check([this, name, takes, fits](const std::string& text) {
+          if (fits(text)) return std::string();
+          return Reject(name + " takes " + takes + ", not " + Quoted(text));
+        });
+  }
+
+  // One of a table's names; target is the value, or an optional of it.
+  template <typename Value, std::size_t N, typename Target>
+  CLI::Option* AddChoice(CLI::App& app, const std::string& name, const NameTable<Value, N>& table, Target& target,
                          const std::string& description) {
     return AddValue(
         app, name, NameList(table), NameChoice(table),
@@ -269,16 +176,10 @@ class Parser {
         ->group("Window");
     AddFlag(cli_, "--fullscreen", front_end.fullscreen, "Window: start full screen (Alt+Enter toggles)")->group("Window");
     AddFlag(cli_, "--mute", front_end.mute, "Window and terminal: no sound")->group("Window");
-    AddValue(
-        cli_, "--pace", NameList(PaceNames), NameChoice(PaceNames),
-        [&run](const std::string& text) {
-          const auto pace = ValueNamed(PaceNames, text);
-          if (pace) run.pace = pace;
-          return pace.has_value();
-        },
-        "How long the program's work takes: pc, as on a PC of the time (a Generate about 1.5 s, a Flip or an "
-        "Invert about 0.3 s; the default in the window and the terminal), or instant (the default headless, "
-        "where pc moves only the virtual clock)");
+    AddChoice(cli_, "--pace", PaceNames, run.pace,
+              "How long the program's work takes: pc, as on a PC of the time (a Generate about 1.5 s, a Flip or an "
+              "Invert about 0.3 s; the default in the window and the terminal), or instant (the default headless, "
+              "where pc moves only the virtual clock)");
     AddChoice(cli_, "--terminal-charset", CharsetNames, front_end.charset,
               "Terminal: unicode (default: code page 437 as Unicode), or ascii for fonts without those characters")
         ->group("Terminal");
@@ -330,14 +231,6 @@ class Parser {
         ->group("Machine");
   }
 
-  // "a, b or c", as a message lists what is allowed.
-  template <std::size_t N>
-  static std::string Choice(const char* const (&names)[N]) {
-    std::string list;
-    for (std::size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
-    return list;
-  }
-
   void DeclareRenderOptions() {
     RenderOptions& render = result_.render;
     RenderSettings& settings = render.settings;
@@ -351,19 +244,14 @@ class Parser {
               "Which landscape: the one the N-th Generate in a row shows, at once for any N (default 1; 0 keeps the "
               "cleared map)")
         ->each([&render](const std::string&) { render.generationsGiven = true; });
-    takes_["--view"] = NameChoice(ViewNames);
-    app.add_option_function<std::vector<std::string>>(
-           "--view",
-           [&render](const std::vector<std::string>& names) {
-             for (const std::string& name : names) render.settings.views.push_back(*ValueNamed(ViewNames, name));
-             render.viewsGiven = true;
-           },
-           "The View choices after generating; repeatable, applied in the order given")
-        ->type_name(NameList(ViewNames))
-        ->check([this](const std::string& text) {
-          if (ValueNamed(ViewNames, text)) return std::string();
-          return Reject("--view takes " + NameChoice(ViewNames) + ", not " + Quoted(text));
-        });
+    AddRepeated(
+        app, "--view", NameList(ViewNames), NameChoice(ViewNames),
+        [](const std::string& text) { return ValueNamed(ViewNames, text).has_value(); },
+        [&render](const std::vector<std::string>& names) {
+          for (const std::string& name : names) render.settings.views.push_back(*ValueNamed(ViewNames, name));
+          render.viewsGiven = true;
+        },
+        "The View choices after generating; repeatable, applied in the order given");
     AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
         ->each([&render](const std::string&) { render.edgesGiven = true; });
     AddFile(app, "--from", render.from,
@@ -371,21 +259,15 @@ class Parser {
     AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile, IsPictureFile);
     AddNumber(app, "--scale", "1..8", render.scale, 1, 8, "Each pixel as that many pixels across and down (default 1)");
     AddFlag(app, "--aspect", render.aspect, "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
-    const std::string heightmap_takes = "a file name ending in " + Choice(HeightMapExtensions);
-    takes_["--heightmap"] = heightmap_takes;
-    app.add_option_function<std::vector<std::string>>(
-           "--heightmap", [&render](const std::vector<std::string>& names) { render.heightmaps = names; },
-           "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h + 63) x 520; "
-           ".json for the statistics with the numbers an engine import needs; repeatable")
-        ->type_name("FILE")
-        ->check([this, heightmap_takes](const std::string& text) {
-          if (IsHeightMapFile(text)) return std::string();
-          return Reject("--heightmap takes " + heightmap_takes + ", not " + Quoted(text));
-        });
+    AddRepeated(
+        app, "--heightmap", "FILE", "a file name ending in " + NameChoice(HeightMapExtensions), IsHeightMapFile,
+        [&render](const std::vector<std::string>& names) { render.heightmaps = names; },
+        "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h + 63) x 520; "
+        ".json for the statistics with the numbers an engine import needs; repeatable");
     AddFile(app, "--mesh", render.mesh,
             "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: .glb or .gltf (+Y up, "
             "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
-            "a file name ending in " + Choice(MeshExtensions), IsMeshFile);
+            "a file name ending in " + NameChoice(MeshExtensions), IsMeshFile);
     AddMetres(app, "--spacing", render.spacing, "Metres between neighbouring grid points (default 30)");
     AddMetres(app, "--height-scale", render.heightScale, "Metres a step of height, of -63..63 (default 10)");
     AddFlag(app, "--stats", render.stats,
@@ -479,24 +361,17 @@ class Parser {
     return "unexpected argument " + Quoted(typed) + (near.empty() ? HelpHint() : ": did you mean " + near + "?");
   }
 
-  // One line for each option, for tools that complete or document the command
-  // line: "option", the command, the option's name, and what its value is:
-  // names separated by '|' for a fixed set, FILE for a file name, another
-  // word in capitals (or a range such as 1..8) for anything else, nothing for
-  // a flag. "command" lines name the subcommands.
   std::string CompletionData() const {
-    std::ostringstream out;
-    const auto options = [&out](const CLI::App& app, const std::string& command) {
+    std::vector<CompletionOption> options;
+    const auto add = [&options](const CLI::App& app, const std::string& command) {
       for (const CLI::Option* o : app.get_options()) {
         if (o->get_group().empty()) continue;
-        out << "option\t" << command << "\t" << o->get_name() << "\t" << (o->get_type_size() == 0 ? "" : o->get_type_name())
-            << "\n";
+        options.push_back({command, o->get_name(), o->get_type_size() == 0 ? "" : o->get_type_name()});
       }
     };
-    out << "command\tombrith\trender\n";
-    options(cli_, "ombrith");
-    options(*render_, "ombrith render");
-    return out.str();
+    add(cli_, "ombrith");
+    add(*render_, "ombrith render");
+    return app::CompletionData("ombrith", {"render"}, options);
   }
 
   CLI::App cli_;

@@ -58,4 +58,12 @@ std::string NameChoice(const NameTable<Value, N>& table) {
   return list;
 }
 
+// The same of a list of names.
+template <std::size_t N>
+std::string NameChoice(const char* const (&names)[N]) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+  return list;
+}
+
 }  // namespace app
