@@ -1,4 +1,4 @@
-# make run    install what is missing, build, start the program
+# make run    install what is missing, build the program (no tests), start it
 # make test   install what is missing, build, run every test
 # make bench  the benchmarks (an optimised build of its own)
 # make fuzz   the fuzzers, each for a bounded time (FUZZ_SECONDS)
@@ -20,7 +20,7 @@ CMAKE_FLAGS ?=
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench fuzz web serve test-web test-web-tools bench-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build clean install uninstall deb
+.PHONY: all run test bench fuzz web serve test-web test-web-tools bench-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build program installable clean install uninstall deb
 
 all: build
 
@@ -43,20 +43,31 @@ deps-web:
 configure:
 	@$(CONFIGURE) -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
 
+# Everything the tree builds: with the test and benchmark libraries
+# installed, the tests and the benchmarks too.
 build: deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and its front-end modules, and nothing else.
+program: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ombrith
+
+# What an install puts in place: the program and its modules, the manual
+# page, the bash completion and the icons.
+installable: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ombrith ombrith_install_files
+
+run: program
 	./$(BUILD)/ombrith $(ARGS)
 
-install: build
+install: installable
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # What the last make install wrote, by its manifest.
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
-deb: deps-package build
+deb: deps-package installable
 	cd $(BUILD) && cpack
 
 # No tests found is a failure: a missing test library must not pass for green.
