@@ -310,11 +310,9 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
 // The real readers: the Khronos validator finds nothing to report in either
 // glTF form; assimp reads the whole grid from OBJ and STL, up where each has it.
 TEST_F(RenderMeshTest, RealReadersTakeTheFiles) {
-  const std::string tools = std::filesystem::path(testing_support::OmbrithBinary()).parent_path() / "render_tools";
-  if (!std::filesystem::exists(tools + "/node_modules/gltf-validator")) {
-    const auto installed = terminal_testing::Run({"npm", "ci", "--prefix", tools, "--no-audit", "--no-fund"});
-    ASSERT_EQ(installed.status, 0) << installed.out;
-  }
+  const std::string tools = OMBRITH_RENDER_TOOLS;
+  ASSERT_TRUE(std::filesystem::exists(tools + "/node_modules/gltf-validator"))
+      << "the glTF validator is not installed in " << tools << " (scripts/install-deps test installs it)";
   for (const char* name : {"land.glb", "land.gltf"}) {
     ASSERT_EQ(RunOmbrith({"render", "--seed", "0xB0B", "--roughness", "rough", "--mesh", dir.File(name)}).status, 0);
     const auto report = terminal_testing::Run({"node", tools + "/validate_gltf.js", dir.File(name)});
