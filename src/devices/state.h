@@ -18,6 +18,8 @@ struct VgaState {
   // the table runs on to 255, so that any row a caller passes (taken modulo
   // 256) finds an offset and the write stays inside the frame's segment.
   std::array<uint16_t, 256> RowOffset{};
+
+  bool operator==(const VgaState&) const = default;
 };
 
 extern thread_local constinit VgaState Vga;

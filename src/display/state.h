@@ -22,6 +22,8 @@ struct DisplayState {
   // The base palette index of the land segment being drawn: written by the
   // renderer, read by the segment drawer.
   uint8_t FillColor = 0;
+
+  bool operator==(const DisplayState&) const = default;
 };
 
 extern thread_local constinit DisplayState Display;

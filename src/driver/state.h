@@ -16,6 +16,8 @@ struct ProgramState {
 
   uint8_t MenuChoice = 1;  // the item the menu bar returned last and highlights next; 255 after Esc
   bool QuitRequested = false;
+
+  bool operator==(const ProgramState&) const = default;
 };
 
 extern thread_local constinit ProgramState Program;

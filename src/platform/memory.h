@@ -58,6 +58,7 @@ Segment64K& SegmentAt(uint16_t segment);
 struct FarPointer {
   uint16_t segment;
   uint16_t offset;
+  bool operator==(const FarPointer&) const = default;
 };
 
 // Copies count bytes between machine memory and ordinary memory. Offsets wrap

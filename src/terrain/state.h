@@ -24,6 +24,8 @@ struct TerrainState {
 
   // Points evaluated in the current run; 66,555 when a run is over.
   int32_t ProgressCount = 0;
+
+  bool operator==(const TerrainState&) const = default;
 };
 
 extern thread_local constinit TerrainState Terrain;

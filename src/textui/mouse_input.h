@@ -10,6 +10,7 @@ struct MouseRecord {
   uint16_t count;
   uint16_t x;
   uint16_t y;
+  bool operator==(const MouseRecord&) const = default;
 };
 
 inline constexpr uint16_t PointerHomeX = 312;  // column 40, row 13

@@ -16,6 +16,7 @@ using ChoiceList = std::array<ChoiceText, 256>;
 struct TextPosition {
   int16_t column;
   int16_t row;
+  bool operator==(const TextPosition&) const = default;
 };
 
 // x, y of 0 or less ask for the default position. Fills short options up

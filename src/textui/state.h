@@ -34,6 +34,8 @@ struct TextUiState {
 
   // Where the highlighted option's text starts.
   TextPosition ListCursor{0, 0};
+
+  bool operator==(const TextUiState&) const = default;
 };
 
 extern thread_local constinit TextUiState TextUi;

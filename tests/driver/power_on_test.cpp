@@ -32,6 +32,11 @@ namespace {
 
 using PowerOnTest = testing_support::MachineTest;
 
+template <typename Record>
+bool IsFresh(const Record& record) {
+  return record == Record{};
+}
+
 // Everything a program run leaves behind, in every layer, is gone after a
 // power-on: the machine and each layer's record are as a fresh start finds them.
 TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
@@ -59,6 +64,11 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
   driver::Program.MainMenu[0] = "Generate ";
   driver::Program.MenuChoice = 255;
   driver::Program.QuitRequested = true;
+  // Every record changed, so that a fresh one afterwards is the power-on's doing.
+  for (const bool fresh : {IsFresh(devices::Vga), IsFresh(terrain::Terrain), IsFresh(display::Display),
+                           IsFresh(textui::TextUi), IsFresh(driver::Program)}) {
+    ASSERT_FALSE(fresh);
+  }
 
   platform::MachineSettings settings;
   settings.mouse = false;
@@ -77,30 +87,12 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
   EXPECT_EQ(platform::VideoMode(), platform::TextMode);
   EXPECT_EQ(platform::LargestFreeBlock(), 64'000u);
 
-  EXPECT_EQ(devices::Vga.RowOffset[5], 0);  // until InitVga fills it
-  EXPECT_EQ(terrain::Terrain.HeightMap[3][4], 0);
-  EXPECT_EQ(terrain::Terrain.RandomSeed, 0u);
-  EXPECT_EQ(terrain::Terrain.Roughness, 1.0f);
-  EXPECT_EQ(terrain::Terrain.ProgressCount, 0);
-  EXPECT_EQ(display::Display.Palette[9], 0);
-  EXPECT_EQ(display::Display.EdgeMode, display::SmartEdges);
-  EXPECT_FALSE(display::Display.ImageValid);
-  EXPECT_EQ(display::Display.ImageBuffer, nullptr);
-  EXPECT_EQ(display::Display.FillColor, 0);
-  EXPECT_EQ(textui::TextUi.BoxTextColor, 0);
-  EXPECT_EQ(textui::TextUi.BoxBackColor, 15);
-  EXPECT_EQ(textui::TextUi.ShadowColor, 8);
-  EXPECT_EQ(textui::TextUi.HighlightTextColor, 15);
-  EXPECT_EQ(textui::TextUi.HighlightBackColor, 0);
-  EXPECT_EQ(textui::TextUi.ScreenBytes, 0);
-  EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
-  EXPECT_EQ(textui::TextUi.ScreenStack[1][0], 0);
-  EXPECT_FALSE(textui::TextUi.MousePresent);
-  EXPECT_EQ(textui::TextUi.ListCursor.column, 0);
-  EXPECT_EQ(textui::TextUi.ListCursor.row, 0);
-  EXPECT_TRUE(driver::Program.MainMenu[0].empty());
-  EXPECT_EQ(driver::Program.MenuChoice, 1);
-  EXPECT_FALSE(driver::Program.QuitRequested);
+  // Each layer's record is a fresh one: its defaults, as its definition writes them.
+  EXPECT_TRUE(IsFresh(devices::Vga)) << "devices::Vga";
+  EXPECT_TRUE(IsFresh(terrain::Terrain)) << "terrain::Terrain";
+  EXPECT_TRUE(IsFresh(display::Display)) << "display::Display";
+  EXPECT_TRUE(IsFresh(textui::TextUi)) << "textui::TextUi";
+  EXPECT_TRUE(IsFresh(driver::Program)) << "driver::Program";
 }
 
 // What one landscape leaves: its heights, the seed after it, its picture.
