@@ -9,7 +9,10 @@
 
 namespace testing_support {
 
-// nullopt when it is not a PNG of a kind the program writes.
-std::optional<output::PngImage> DecodePng(const std::string& bytes);
+// nullopt when it is not a PNG of a kind the program writes, or is cut short
+// or corrupt (a checksum that does not match, data that does not decode,
+// more pixels than its data could hold); why, in *why when asked. libpng says
+// nothing on standard error.
+std::optional<output::PngImage> DecodePng(const std::string& bytes, std::string* why = nullptr);
 
 }  // namespace testing_support
