@@ -6,10 +6,7 @@
 // pointer cost.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +14,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <chrono>
 #include <vector>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -27,19 +25,19 @@ constexpr int Generates = 100'000;
 constexpr double PeakGoalMegabytes = 64;
 
 // Runs the binary with its input and error output out of the way; false
-// when it could not be started. usage is the child's own.
+// when it could not be started. status is its exit status (or 128 + signal),
+// usage the child's own.
 bool RunMeasured(const std::vector<std::string>& args, int& status, rusage& usage) {
-  std::vector<char*> argv{const_cast<char*>(OMBRITH_BINARY)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, OMBRITH_BINARY, &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return started && wait4(pid, &status, 0, &usage) == pid;
+  std::vector<std::string> argv{OMBRITH_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  testing_support::SpawnOptions options;
+  options.out = testing_support::Sink::Inherit();
+  options.err = testing_support::Sink::Discard();
+  options.timeout = std::chrono::minutes(30);
+  const testing_support::ProcessResult result = testing_support::Run(argv, options);
+  status = result.status;
+  usage = result.usage;
+  return result.status >= 0;
 }
 
 // The sounds and mode changes of every Generate and Display, and the
@@ -69,8 +67,7 @@ void BM_HeadlessLongSession(benchmark::State& state) {
   for (auto _ : state) {
     int status = 0;
     rusage usage{};
-    if (!RunMeasured({"--ui", "headless", "--keys-file", script_path}, status, usage) || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (!RunMeasured({"--ui", "headless", "--keys-file", script_path}, status, usage) || status != 0) {
       state.SkipWithError("the session did not end with status 0");
       break;
     }

@@ -6,10 +6,8 @@
 // over every processor (goal: at most 0.25 of their time).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -30,16 +28,14 @@ using Clock = std::chrono::steady_clock;
 // Runs a program once with these arguments; the wall time, or a negative one
 // when it did not exit with 0.
 double RunOnce(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  testing_support::SpawnOptions options;
+  options.out = testing_support::Sink::Inherit();
+  options.err = testing_support::Sink::Inherit();
+  options.timeout = std::chrono::minutes(10);
   const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  const testing_support::ProcessResult result = testing_support::Run(args, options);
   const std::chrono::duration<double> took = Clock::now() - start;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+  return result.status == 0 ? took.count() : -1;
 }
 
 class ScratchDir {

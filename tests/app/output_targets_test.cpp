@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,6 @@
 #include "output/png_file.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,26 +79,15 @@ struct TerminalRun {
 TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-  TempDir dir;
-  const std::string err_path = dir.File("err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addclose(&actions, master);
-  const std::string binary = OmbrithBinary();
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);  // the terminal's other end stays the test's
+  std::vector<std::string> argv{OmbrithBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  testing_support::SpawnOptions options;
+  options.out = testing_support::Sink::Onto(slave);
+  const testing_support::ProcessResult result = testing_support::Run(argv, options);
   TerminalRun run;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  run.status = result.status;
+  run.err = result.err;
   ::close(slave);
   pollfd p{master, POLLIN, 0};
   char buffer[4096];
@@ -111,7 +97,6 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
     run.screen.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(master);
-  run.err = ReadFile(err_path);
   return run;
 }
 

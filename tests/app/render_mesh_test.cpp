@@ -27,7 +27,6 @@
 #include "output/png_file.h"
 #include "output/vga_colours.h"
 #include "support/png_reader.h"
-#include "hosts/terminal/tmux_pane.h"
 #include "platform/memory.h"
 #include "support/machine_fixture.h"
 #include "support/run_binary.h"
@@ -315,7 +314,7 @@ TEST_F(RenderMeshTest, RealReadersTakeTheFiles) {
       << "the glTF validator is not installed in " << tools << " (scripts/install-deps test installs it)";
   for (const char* name : {"land.glb", "land.gltf"}) {
     ASSERT_EQ(RunOmbrith({"render", "--seed", "0xB0B", "--roughness", "rough", "--mesh", dir.File(name)}).status, 0);
-    const auto report = terminal_testing::Run({"node", tools + "/validate_gltf.js", dir.File(name)});
+    const auto report = testing_support::Run({"node", tools + "/validate_gltf.js", dir.File(name)});
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "errors 0 warnings 0 infos 0 hints 0") << report.out;
   }
@@ -329,7 +328,7 @@ TEST_F(RenderMeshTest, RealReadersTakeTheFiles) {
                        Case{"land.stl", "(-320.000000 -320.000000 -195.000000)", "(320.000000 320.000000 165.000000)"}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(RunOmbrith({"render", "--mesh", dir.File(c.name), "--spacing", "5", "--height-scale", "5"}).status, 0);
-    const auto info = terminal_testing::Run({"assimp", "info", dir.File(c.name)});
+    const auto info = testing_support::Run({"assimp", "info", dir.File(c.name)});
     ASSERT_EQ(info.status, 0) << info.out;
     EXPECT_NE(info.out.find("Faces:              32768\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find(std::string("Minimum point      ") + c.low), std::string::npos) << info.out;

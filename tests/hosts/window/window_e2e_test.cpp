@@ -1,11 +1,9 @@
 // The window as a user meets it: `ombrith --ui window` on an X server of its
 // own (Xvfb), keys typed with xdotool, the screen taken with PrtSc and read
 // from the window itself, the sound on SDL's dummy driver.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +35,6 @@
 #undef Bool
 #undef None
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,95 +44,39 @@ using namespace std::chrono_literals;
 constexpr auto StartTimeout = 30s;
 constexpr auto StepTimeout = 30s;
 
-// A child process in a process group of its own, killed with its children
-// if still running when the object goes.
-class Child {
+// Started as a shell starts a program (every signal at its default,
+// whatever the test runner inherited), in a process group of its own, so
+// that it is killed with its children if still running when it goes; its
+// standard output discarded, its standard error added to a file.
+testing_support::SpawnOptions ChildOptions(const std::vector<std::string>& env, const std::string& dir,
+                                           const std::string& err_path) {
+  testing_support::SpawnOptions options;
+  options.env = env;
+  options.dir = dir;
+  options.out = testing_support::Sink::Discard();
+  options.err = testing_support::Sink::AppendTo(err_path);
+  options.ownGroup = true;
+  options.defaultSignals = true;
+  options.timeout = StepTimeout;
+  return options;
+}
+
+class Child : public testing_support::ChildProcess {
  public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, const std::string& dir,
-        const std::string& err_path, int keep_fd = -1) {
-    // The extra variables replace inherited ones of the same name.
-    std::vector<std::string> env_strings;
-    const auto overridden = [&extra_env](const std::string& entry) {
-      const std::string name = entry.substr(0, entry.find('=') + 1);
-      return std::any_of(extra_env.begin(), extra_env.end(), [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
-    };
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!overridden(*e)) env_strings.emplace_back(*e);
-    }
-    for (const std::string& e : extra_env) env_strings.push_back(e);
-    std::vector<char*> env;
-    for (std::string& e : env_strings) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<std::string> arg_strings = args;
-    // The child changes folder before it starts the program.
-    if (arg_strings[0].find('/') != std::string::npos) arg_strings[0] = std::filesystem::absolute(arg_strings[0]).string();
-    std::vector<char*> argv;
-    for (std::string& a : arg_strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Every signal at its default, as a shell starts a program, whatever
-    // the test runner inherited.
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attr, 0);
-    (void)keep_fd;  // inherited: spawned children keep every descriptor not close-on-exec
-    const int rc = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), env.data());
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
-  }
-  ~Child() {
-    if (pid_ <= 0 || status_) return;
-    ::kill(-pid_, SIGTERM);
-    if (!WaitFor(5s)) {
-      ::kill(-pid_, SIGKILL);
-      WaitFor(5s);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  void Signal(int signal) const { ::kill(pid_, signal); }
-  // The exit status (128 + signal when killed), once it has ended.
-  std::optional<int> ExitStatus() {
-    if (!status_ && pid_ > 0) {
-      int w = 0;
-      if (::waitpid(pid_, &w, WNOHANG) == pid_) status_ = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
-    }
-    return status_;
-  }
-  bool WaitFor(Clock::duration timeout) {
-    const auto until = Clock::now() + timeout;
-    while (!ExitStatus() && Clock::now() < until) std::this_thread::sleep_for(10ms);
-    return ExitStatus().has_value();
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
+        const std::string& err_path)
+      : ChildProcess(args, ChildOptions(env, dir, err_path)) {}
 };
 
-// Runs a short command to its end and returns its standard output.
+// Runs a short command to its end and returns its standard output; status
+// -1 when it did not end in time.
 std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env, int* status = nullptr) {
-  testing_support::TempDir dir;
-  const std::string out = dir.File("out");
-  std::vector<std::string> shell_args = {"sh", "-c", "exec \"$@\" >'" + out + "'", "sh"};
-  shell_args.insert(shell_args.end(), args.begin(), args.end());
-  Child child(shell_args, env, "", dir.File("err"));
-  const bool ended = child.WaitFor(StepTimeout);
-  if (status != nullptr) *status = ended ? *child.ExitStatus() : -1;
-  return testing_support::ReadFile(out);
+  testing_support::SpawnOptions options = ChildOptions(env, "", "");
+  options.out = testing_support::Sink::Capture();
+  options.err = testing_support::Sink::Discard();
+  const testing_support::ProcessResult result = testing_support::Run(args, options);
+  if (status != nullptr) *status = result.timedOut ? -1 : result.status;
+  return result.out;
 }
 
 // The screens a user sees on the way, as the program draws them on the
