@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
 
 #include <algorithm>
 #include <cstring>
@@ -23,8 +25,6 @@
 #include "output/png_file.h"
 #include "hosts/terminal/tmux_pane.h"
 #include "support/run_binary.h"
-
-extern char** environ;
 
 namespace {
 
@@ -257,39 +257,63 @@ TEST_F(RenderRunTest, BatchThatCannotWriteSaysSoOnce) {
   }
 }
 
+// What a FIFO's writer writes until it closes it, read without waiting for
+// one to come; nullopt when none has written and closed it by the deadline.
+std::optional<std::string> ReadFifo(const std::string& path, std::chrono::steady_clock::time_point deadline) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    // Until a writer has come, the FIFO reports nothing: not even its end.
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EAGAIN) {
+      ::close(fd);
+      return text;
+    }
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
 // A worker held up (here, opening a FIFO nobody reads yet) holds up none of
 // the others: the batch keeps taking their reports, more than a pipe holds,
-// and they finish everything else meanwhile.
+// and they finish everything else meanwhile. Whatever the batch does, the
+// test ends: the FIFO is read with a deadline, and the batch is killed with
+// its workers when it does not end in time.
 TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
+  using namespace std::chrono_literals;
   constexpr int Count = 400;  // about four pipes' worth of statistics lines
   const std::string held = dir.File("h-1.json");
   ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
-  const std::string binary = testing_support::OmbrithBinary(), out = dir.File("stats.jsonl");
-  const std::string names = dir.File("h-{n}.json"), count = std::to_string(Count);
-  std::vector<const char*> argv = {binary.c_str(), "render", "--count", count.c_str(), "--jobs", "2", "--stats",
-                                   "--heightmap", names.c_str(), nullptr};
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &files, nullptr, const_cast<char* const*>(argv.data()), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
+  const std::string count = std::to_string(Count);
+  testing_support::SpawnOptions options;
+  options.ownGroup = true;
+  testing_support::ChildProcess batch({testing_support::OmbrithBinary(), "render", "--count", count, "--jobs", "2",
+                                       "--stats", "--heightmap", dir.File("h-{n}.json")},
+                                      options);
+  ASSERT_TRUE(batch.Started());
 
   const std::string last = dir.File("h-" + count + ".json");
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
   while (!std::filesystem::exists(last) && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(10ms);
   }
   EXPECT_TRUE(std::filesystem::exists(last)) << "the other worker stopped";
   // Now the held-up worker may go on, and the batch ends as usual.
-  const std::string first = ReadFile(held);
-  int status = -1;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::string lines = ReadFile(out);
-  EXPECT_EQ(Lines(lines), Count);
-  EXPECT_FALSE(first.empty());
-  EXPECT_EQ(lines.substr(0, first.size()), first);  // the first generation's line, still first
+  const std::optional<std::string> first = ReadFifo(held, std::chrono::steady_clock::now() + 30s);
+  const testing_support::ProcessResult r = batch.Finish(30s);
+  EXPECT_FALSE(r.timedOut) << "the batch did not end";
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), Count);
+  ASSERT_TRUE(first.has_value()) << "nothing was written to the held-up worker's file";
+  EXPECT_FALSE(first->empty());
+  EXPECT_EQ(r.out.substr(0, first->size()), *first);  // the first generation's line, still first
 }
 
 // As a user meets it in a terminal: a progress bar on standard error while
