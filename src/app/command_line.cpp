@@ -168,8 +168,8 @@ class Parser {
 
   void DeclareProgramOptions() {
     RunOptions& run = result_.program;
-    hosts::FrontEndOptions& front_end = run.frontEndOptions;
-    AddChoice(cli_, "--ui", FrontEndNames, run.frontEnd,
+    hosts::FrontEndOptions& front_end = run.front_end_options;
+    AddChoice(cli_, "--ui", FrontEndNames, run.front_end,
               "The front end: auto (default: a window when a display can be opened, else the terminal), window, "
               "terminal or headless");
     AddNumber(cli_, "--scale", "1..8", front_end.scale, 1, 8, "Window: open it at that many times 640 x 480 (default 2)")
@@ -197,13 +197,13 @@ class Parser {
         "{RightClick} {MouseLeft N} {Wait MS} ...). When the script is used up and the program waits, it ends "
         "with status 3")
         ->group("Headless");
-    AddFile(cli_, "--keys-file", run.keysFile,
+    AddFile(cli_, "--keys-file", run.keys_file,
             "Headless: the key script read from FILE (- for standard input), for scripts too long for an "
             "argument; its line breaks are not keys")
         ->group("Headless");
-    AddFile(cli_, "--screen-out", run.screenOut, "Headless: write the text screen to FILE when the program ends or waits")
+    AddFile(cli_, "--screen-out", run.screen_out, "Headless: write the text screen to FILE when the program ends or waits")
         ->group("Headless");
-    AddFile(cli_, "--frame-out", run.frameOut,
+    AddFile(cli_, "--frame-out", run.frame_out,
             "Headless: write the screen as a PNG likewise: the 320x200 picture, or the text screen as 720x400",
             PictureFile, IsPictureFile)
         ->group("Headless");
@@ -214,7 +214,7 @@ class Parser {
     AddChoice(cli_, "--machine", AdapterNames, machine.adapter,
               "The display adapter: vga (default), or cga, which has no 320x200x256 mode")
         ->group("Machine");
-    AddNumber(cli_, "--free-memory", "BYTES", machine.freeMemory, 0, 1u << 20,
+    AddNumber(cli_, "--free-memory", "BYTES", machine.free_memory, 0, 1u << 20,
               "Bytes in the largest free memory block (default 573440)")
         ->group("Machine");
     AddFlag(cli_, "--no-mouse", no_mouse_, "No mouse driver")->group("Machine");
@@ -224,7 +224,7 @@ class Parser {
         cli_, "--clock", "HH:MM:SS.hh", "a time of day H:MM:SS or HH:MM:SS, with .hh for hundredths if wanted",
         [&machine](const std::string& text) {
           const auto time = ParseClock(text);
-          if (time) machine.fixedClock = time;
+          if (time) machine.fixed_clock = time;
           return time.has_value();
         },
         "A DOS clock that always reads this time of day")
@@ -237,23 +237,23 @@ class Parser {
     CLI::App& app = *render_;
     AddNumber(app, "--seed", "N", settings.seed, 0, UINT32_MAX,
               "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the program starts)")
-        ->each([&render](const std::string&) { render.seedGiven = true; });
+        ->each([&render](const std::string&) { render.seed_given = true; });
     AddChoice(app, "--roughness", RoughnessNames, settings.roughness, "The Settings choice (default normal)")
-        ->each([&render](const std::string&) { render.roughnessGiven = true; });
+        ->each([&render](const std::string&) { render.roughness_given = true; });
     AddNumber(app, "--generations", "N", settings.generations, 0, UINT32_MAX,
               "Which landscape: the one the N-th Generate in a row shows, at once for any N (default 1; 0 keeps the "
               "cleared map)")
-        ->each([&render](const std::string&) { render.generationsGiven = true; });
+        ->each([&render](const std::string&) { render.generations_given = true; });
     AddRepeated(
         app, "--view", NameList(ViewNames), NameChoice(ViewNames),
         [](const std::string& text) { return ValueNamed(ViewNames, text).has_value(); },
         [&render](const std::vector<std::string>& names) {
           for (const std::string& name : names) render.settings.views.push_back(*ValueNamed(ViewNames, name));
-          render.viewsGiven = true;
+          render.views_given = true;
         },
         "The View choices after generating; repeatable, applied in the order given");
     AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
-        ->each([&render](const std::string&) { render.edgesGiven = true; });
+        ->each([&render](const std::string&) { render.edges_given = true; });
     AddFile(app, "--from", render.from,
             "Take the settings a picture (or 16-bit height map) of ombrith render carries; options given beside it win");
     AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile, IsPictureFile);
@@ -269,7 +269,7 @@ class Parser {
             "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
             "a file name ending in " + NameChoice(MeshExtensions), IsMeshFile);
     AddMetres(app, "--spacing", render.spacing, "Metres between neighbouring grid points (default 30)");
-    AddMetres(app, "--height-scale", render.heightScale, "Metres a step of height, of -63..63 (default 10)");
+    AddMetres(app, "--height-scale", render.height_scale, "Metres a step of height, of -63..63 (default 10)");
     AddFlag(app, "--stats", render.stats,
             "Print seeds, height range, clamped and land counts and the numbers an engine import needs as JSON on "
             "standard output, one line a landscape");

@@ -31,7 +31,7 @@ namespace {
 
 struct RunResult {
   int status;
-  bool endedByHost;  // the host ended it (a script used up, a window closed)
+  bool ended_by_host;  // the host ended it (a script used up, a window closed)
 };
 
 // Powers the PC on with the chosen settings under this host, loads the
@@ -80,18 +80,18 @@ int FeedKeysFile(const std::string& path, hosts::HeadlessHost& host) {
 }
 
 int RunHeadless(const RunOptions& options) {
-  if (options.frameOut && output::IsTerminalOutput(*options.frameOut)) {
+  if (options.frame_out && output::IsTerminalOutput(*options.frame_out)) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
     return platform::ExitUsage;
   }
-  if (options.screenOut && options.frameOut && output::SameDestination(*options.screenOut, *options.frameOut)) {
-    const std::string where = output::IsStandardOutput(*options.frameOut) ? "standard output" : *options.frameOut;
+  if (options.screen_out && options.frame_out && output::SameDestination(*options.screen_out, *options.frame_out)) {
+    const std::string where = output::IsStandardOutput(*options.frame_out) ? "standard output" : *options.frame_out;
     std::cerr << "ombrith: --screen-out and --frame-out would both write to " << where << ": give each a file of its own\n";
     return platform::ExitUsage;
   }
   hosts::HeadlessHost host;
   host.SetPace(options.pace.value_or(hosts::Pace::Instant));
-  if (options.keys && options.keysFile) {
+  if (options.keys && options.keys_file) {
     std::cerr << "ombrith: --keys and --keys-file both give the key script: give one of them\n";
     return platform::ExitUsage;
   }
@@ -101,8 +101,8 @@ int RunHeadless(const RunOptions& options) {
       std::cerr << "ombrith: " << error << "\n";
       return platform::ExitUsage;
     }
-  } else if (options.keysFile) {
-    if (const int status = FeedKeysFile(*options.keysFile, host); status != platform::ExitOk) return status;
+  } else if (options.keys_file) {
+    if (const int status = FeedKeysFile(*options.keys_file, host); status != platform::ExitOk) return status;
   }
   bool outputs_written = false;
   std::vector<std::string> write_errors;
@@ -110,13 +110,13 @@ int RunHeadless(const RunOptions& options) {
     if (outputs_written) return;
     outputs_written = true;
     std::string error;
-    if (options.screenOut && !output::WriteOutputFile(*options.screenOut, output::ScreenText(), error)) {
+    if (options.screen_out && !output::WriteOutputFile(*options.screen_out, output::ScreenText(), error)) {
       write_errors.push_back(error);
     }
     // The screen as a monitor would show it: the frame through the colours
     // the DAC holds, or the text screen in the VGA's glyphs (blinking text
     // and the cursor in their shown phase).
-    if (options.frameOut) {
+    if (options.frame_out) {
       std::string png;
       if (platform::VideoMode() == platform::GraphicsMode) {
         png = output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false,
@@ -126,10 +126,10 @@ int RunHeadless(const RunOptions& options) {
         image.text = output::PictureText();
         png = output::EncodePng(image);
       }
-      if (!output::WriteOutputFile(*options.frameOut, png, error)) write_errors.push_back(error);
+      if (!output::WriteOutputFile(*options.frame_out, png, error)) write_errors.push_back(error);
     }
   };
-  host.onScriptEnd = [&] {
+  host.on_script_end = [&] {
     write_outputs();
     throw platform::HostExit{platform::ExitScriptUsedUp};
   };
@@ -173,22 +173,22 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
 }  // namespace
 
 int RunProgram(const RunOptions& options) {
-  const bool headless_only = options.keys || options.keysFile || options.screenOut || options.frameOut;
-  if (headless_only && options.frontEnd != FrontEnd::Headless) {
+  const bool headless_only = options.keys || options.keys_file || options.screen_out || options.frame_out;
+  if (headless_only && options.front_end != FrontEnd::Headless) {
     std::cerr << "ombrith: --keys, --keys-file, --screen-out and --frame-out work with --ui headless only\n";
     return platform::ExitUsage;
   }
-  if (options.frontEnd == FrontEnd::Headless) return RunHeadless(options);
+  if (options.front_end == FrontEnd::Headless) return RunHeadless(options);
 
-  hosts::FrontEndOptions front_end = options.frontEndOptions;
+  hosts::FrontEndOptions front_end = options.front_end_options;
   front_end.pace = options.pace.value_or(hosts::Pace::Pc);
   hosts::FrontEndStart start;
-  if (options.frontEnd == FrontEnd::Terminal) {
+  if (options.front_end == FrontEnd::Terminal) {
     start = StartFrontEnd("terminal", front_end);
   } else {
     start = StartFrontEnd("window", front_end);
     // Without a display (over SSH, say) the program runs in the terminal.
-    if (!start.host && options.frontEnd == FrontEnd::Auto) {
+    if (!start.host && options.front_end == FrontEnd::Auto) {
       hosts::FrontEndStart terminal = StartFrontEnd("terminal", front_end);
       if (start.failure == hosts::FrontEndFailure::NotInstalled &&
           terminal.failure == hosts::FrontEndFailure::NotInstalled) {

@@ -6,6 +6,6 @@
 
 namespace devices {
 
-void SpeakerSweep(int16_t startDelay, int16_t stopDelay, int16_t cyclesPerStep);
+void SpeakerSweep(int16_t StartDelay, int16_t StopDelay, int16_t CyclesPerStep);
 
 }  // namespace devices

@@ -29,7 +29,7 @@ struct PngImage {
   std::vector<uint8_t> pixels;   // rows top to bottom, no padding
   std::vector<uint8_t> palette;  // red, green, blue triples, for Indexed8
   PngText text;
-  std::optional<std::pair<uint32_t, uint32_t>> pixelsPerMetre;  // pHYs, x and y
+  std::optional<std::pair<uint32_t, uint32_t>> pixels_per_metre;  // pHYs, x and y
 };
 
 // The text every picture Ombrith writes carries: Software, and the settings

@@ -124,7 +124,7 @@ void Int10(Registers& r) {
 
 void Int21(Registers& r) {
   if (r.ah() != 0x2C) return;
-  const TimeOfDay t = Machine().fixedClock ? *Machine().fixedClock : CurrentHost().LocalTime();
+  const TimeOfDay t = Machine().fixed_clock ? *Machine().fixed_clock : CurrentHost().LocalTime();
   r.cx = Word(t.hours, t.minutes);
   r.dx = Word(t.seconds, t.hundredths);
 }

@@ -118,19 +118,19 @@ void WriteLine(std::string_view text) {
 
 bool KeyPressed() {
   CurrentHost().Poll(PollKind::KeyTest);
-  return Pc.console.scanPending || KeyBuffered();
+  return Pc.console.scan_pending || KeyBuffered();
 }
 
 uint8_t ReadKey() {
-  if (Pc.console.scanPending) {
-    Pc.console.scanPending = false;
-    return Pc.console.pendingScan;
+  if (Pc.console.scan_pending) {
+    Pc.console.scan_pending = false;
+    return Pc.console.pending_scan;
   }
   for (;;) {
     if (const auto key = PopKey()) {
       if (key->character == 0) {
-        Pc.console.scanPending = true;
-        Pc.console.pendingScan = key->scan;
+        Pc.console.scan_pending = true;
+        Pc.console.pending_scan = key->scan;
       }
       return key->character;
     }

@@ -31,8 +31,8 @@ struct VideoState {
 struct ConsoleState {
   ConsoleWindow window{1, 1, TextColumns, TextRows};
   uint8_t attribute = 0x07;
-  bool scanPending = false;
-  uint8_t pendingScan = 0;
+  bool scan_pending = false;
+  uint8_t pending_scan = 0;
 };
 
 // The BIOS keyboard buffer: a ring of 16 slots, one always free.
@@ -44,20 +44,20 @@ struct KeyboardBuffer {
 
 // Port 61h, and the count of port writes since power-on.
 struct PortState {
-  uint8_t systemControl = SpeakerPortAtPowerOn;
+  uint8_t system_control = SpeakerPortAtPowerOn;
   uint64_t writes = 0;
 };
 
 struct ClockState {
   Micros now = 0;
-  uint64_t busyWaitIterations = 0;
+  uint64_t busy_wait_iterations = 0;
 };
 
 // The run time: the coprocessor its start-up found and the free memory left
 // for blocks.
 struct RunTimeState {
   uint8_t CoprocessorKind = 3;
-  uint32_t freeMemory = 0;
+  uint32_t free_memory = 0;
 };
 
 struct MachineState {
@@ -68,7 +68,7 @@ struct MachineState {
   MouseState mouse;
   PortState ports;
   ClockState clock;
-  RunTimeState runTime;
+  RunTimeState run_time;
 };
 
 extern thread_local constinit MachineState Pc;

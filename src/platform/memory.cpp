@@ -13,10 +13,10 @@ Segment64K& SegmentAt(uint16_t segment) {
   switch (segment) {
     case TextSegment: return Memory.text;
     case GraphicsSegment: return Memory.frame;
-    case BiosDataSegment: return Memory.biosData;
+    case BiosDataSegment: return Memory.bios_data;
     default:
-      Memory.openBus.bytes.fill(0xFF);
-      return Memory.openBus;
+      Memory.open_bus.bytes.fill(0xFF);
+      return Memory.open_bus;
   }
 }
 

@@ -40,15 +40,15 @@ inline constexpr std::size_t FrameBytes = FrameWidth * FrameHeight;
 struct MachineMemory {
   Segment64K text;      // B800h
   Segment64K frame;     // A000h
-  Segment64K biosData;  // 0040h
-  Segment64K openBus;   // what an unmapped segment reads
+  Segment64K bios_data;  // 0040h
+  Segment64K open_bus;   // what an unmapped segment reads
 };
 extern thread_local constinit MachineMemory Memory;
 
 // The colour text screen (B800h) and the mode-13h frame (A000h).
 inline Segment64K& TextMemory() { return Memory.text; }
 inline Segment64K& FrameMemory() { return Memory.frame; }
-inline Segment64K& BiosData() { return Memory.biosData; }
+inline Segment64K& BiosData() { return Memory.bios_data; }
 
 // The segment at a real-mode segment address. Segments the machine does not
 // map read as FFh and swallow writes, as open bus would.

@@ -38,8 +38,8 @@ void MouseButtonChange(MouseButton button, bool down) {
     Pc.mouse.buttons &= static_cast<uint16_t>(~bit);
     if (was_down) {
       ++Pc.mouse.releases[b];
-      Pc.mouse.releaseX[b] = static_cast<uint16_t>(Pc.mouse.x);
-      Pc.mouse.releaseY[b] = static_cast<uint16_t>(Pc.mouse.y);
+      Pc.mouse.release_x[b] = static_cast<uint16_t>(Pc.mouse.x);
+      Pc.mouse.release_y[b] = static_cast<uint16_t>(Pc.mouse.y);
     }
   }
 }
@@ -72,8 +72,8 @@ void Int33(Registers& r) {
       const std::size_t b = r.bx;
       r.ax = Pc.mouse.buttons;
       r.bx = Pc.mouse.releases[b];
-      r.cx = ReportX(Pc.mouse.releaseX[b]);
-      r.dx = ReportY(Pc.mouse.releaseY[b]);
+      r.cx = ReportX(Pc.mouse.release_x[b]);
+      r.dx = ReportY(Pc.mouse.release_y[b]);
       Pc.mouse.releases[b] = 0;
       break;
     }

@@ -5,11 +5,11 @@
 
 namespace platform {
 
-uint8_t PortIn(uint16_t port) { return port == SpeakerPort ? Pc.ports.systemControl : 0xFF; }
+uint8_t PortIn(uint16_t port) { return port == SpeakerPort ? Pc.ports.system_control : 0xFF; }
 
 void PortOut(uint16_t port, uint8_t value) {
   ++Pc.ports.writes;
-  if (port == SpeakerPort) Pc.ports.systemControl = value;
+  if (port == SpeakerPort) Pc.ports.system_control = value;
   CurrentHost().PortWritten(port, value);
 }
 

@@ -17,18 +17,18 @@ thread_local std::vector<std::unique_ptr<uint8_t[]>> blocks;
 
 void StartRunTime() {
   std::fesetround(FE_TONEAREST);
-  Pc.runTime.CoprocessorKind = Machine().coprocessor > 3 ? 3 : Machine().coprocessor;
-  Pc.runTime.freeMemory = Machine().freeMemory;
+  Pc.run_time.CoprocessorKind = Machine().coprocessor > 3 ? 3 : Machine().coprocessor;
+  Pc.run_time.free_memory = Machine().free_memory;
   blocks.clear();
 }
 
-uint8_t CoprocessorKind() { return Pc.runTime.CoprocessorKind; }
+uint8_t CoprocessorKind() { return Pc.run_time.CoprocessorKind; }
 
-uint32_t LargestFreeBlock() { return Pc.runTime.freeMemory; }
+uint32_t LargestFreeBlock() { return Pc.run_time.free_memory; }
 
 uint8_t* AllocateBlock(uint32_t size) {
-  if (size > Pc.runTime.freeMemory) return nullptr;
-  Pc.runTime.freeMemory -= size;
+  if (size > Pc.run_time.free_memory) return nullptr;
+  Pc.run_time.free_memory -= size;
   blocks.push_back(std::make_unique<uint8_t[]>(size));
   return blocks.back().get();
 }

@@ -17,10 +17,10 @@ void CatchUpTo(Micros moment) {
 }
 
 void BusyWaitIteration() {
-  ++Pc.clock.busyWaitIterations;
+  ++Pc.clock.busy_wait_iterations;
   AdvanceTime(BusyWaitQuantum);
 }
 
-uint64_t BusyWaitIterations() { return Pc.clock.busyWaitIterations; }
+uint64_t BusyWaitIterations() { return Pc.clock.busy_wait_iterations; }
 
 }  // namespace platform

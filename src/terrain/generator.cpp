@@ -20,7 +20,7 @@ constexpr std::size_t MapLast = MapSize - 1;  // 128
 struct Run {
   uint32_t seed;
   int32_t marks;      // written so far
-  int32_t untilMark;  // evaluations left before the count is the next multiple of 100
+  int32_t until_mark;  // evaluations left before the count is the next multiple of 100
 
   void Publish(int32_t count) const {
     Terrain.RandomSeed = seed;
@@ -35,8 +35,8 @@ struct Run {
 // Roughness), a product that gives the same displacement, since step is a
 // power of two.
 inline void EvaluatePoint(Run& run, int16_t& point, double unit, int16_t average) {
-  if (--run.untilMark == 0) {
-    run.untilMark = PointsPerMark;
+  if (--run.until_mark == 0) {
+    run.until_mark = PointsPerMark;
     ++run.marks;
     run.Publish(run.marks * PointsPerMark);
     platform::WriteChar(ProgressMark);

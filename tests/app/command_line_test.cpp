@@ -169,27 +169,27 @@ TEST(CommandLineSettings, EveryValueLandsInItsSetting) {
     std::function<bool(const CommandLine&)> holds;
   };
   const Case cases[] = {
-      {{}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Auto && c.program.machine.mouse; }},
-      {{"--ui", "headless"}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Headless; }},
-      {{"--ui=terminal"}, [](const CommandLine& c) { return c.program.frontEnd == app::FrontEnd::Terminal; }},
+      {{}, [](const CommandLine& c) { return c.program.front_end == app::FrontEnd::Auto && c.program.machine.mouse; }},
+      {{"--ui", "headless"}, [](const CommandLine& c) { return c.program.front_end == app::FrontEnd::Headless; }},
+      {{"--ui=terminal"}, [](const CommandLine& c) { return c.program.front_end == app::FrontEnd::Terminal; }},
       {{"--terminal-charset", "ascii"},
-       [](const CommandLine& c) { return c.program.frontEndOptions.charset == hosts::TerminalCharset::Ascii; }},
+       [](const CommandLine& c) { return c.program.front_end_options.charset == hosts::TerminalCharset::Ascii; }},
       {{"--terminal-graphics", "sixel"},
-       [](const CommandLine& c) { return c.program.frontEndOptions.graphics == hosts::TerminalGraphics::Sixel; }},
+       [](const CommandLine& c) { return c.program.front_end_options.graphics == hosts::TerminalGraphics::Sixel; }},
       {{"--scale", "0x3", "--fullscreen", "--mute"},
        [](const CommandLine& c) {
-         const auto& f = c.program.frontEndOptions;
+         const auto& f = c.program.front_end_options;
          return f.scale == 3 && f.fullscreen && f.mute;
        }},
       {{"--machine", "cga", "--fpu", "287", "--no-mouse", "--free-memory", "64000"},
        [](const CommandLine& c) {
          const auto& m = c.program.machine;
-         return m.adapter == platform::Adapter::Cga && m.coprocessor == 2 && !m.mouse && m.freeMemory == 64000;
+         return m.adapter == platform::Adapter::Cga && m.coprocessor == 2 && !m.mouse && m.free_memory == 64000;
        }},
       {{"--fpu", "none"}, [](const CommandLine& c) { return c.program.machine.coprocessor == 0; }},
       {{"--clock", "7:08:09.10"},
        [](const CommandLine& c) {
-         const auto& t = c.program.machine.fixedClock;
+         const auto& t = c.program.machine.fixed_clock;
          return t && t->hours == 7 && t->minutes == 8 && t->seconds == 9 && t->hundredths == 10;
        }},
       {{"render", "--seed", "0xBEEF", "--roughness", "smooth", "--view", "invert", "--view", "flip", "--edges", "none"},
@@ -197,21 +197,21 @@ TEST(CommandLineSettings, EveryValueLandsInItsSetting) {
          const auto& r = c.render.settings;
          return c.command == CommandLine::Command::Render && r.seed == 0xBEEF && r.roughness == app::Roughness::Smooth &&
                 r.views == std::vector<app::ViewChange>{app::ViewChange::Invert, app::ViewChange::Flip} &&
-                r.edges == app::Edges::None && c.render.seedGiven && c.render.roughnessGiven && c.render.viewsGiven &&
-                c.render.edgesGiven && !c.render.generationsGiven;
+                r.edges == app::Edges::None && c.render.seed_given && c.render.roughness_given && c.render.views_given &&
+                c.render.edges_given && !c.render.generations_given;
        }},
       {{"render", "--out", "-", "--scale", "8", "--aspect", "--heightmap", "h.R16", "--generations", "0"},
        [](const CommandLine& c) {
          const auto& r = c.render;
          return r.out == "-" && r.scale == 8 && r.aspect && r.heightmaps == std::vector<std::string>{"h.R16"} &&
-                r.settings.generations == 0 && r.generationsGiven && !r.seedGiven;
+                r.settings.generations == 0 && r.generations_given && !r.seed_given;
        }},
       {{"render", "--heightmap", "h.csv", "--heightmap", "h.JSON", "--mesh", "m.glb", "--spacing", "2.5", "--height-scale",
         "0.25", "--count", "7", "--jobs", "3", "--from", "p.png"},
        [](const CommandLine& c) {
          const auto& r = c.render;
          return r.heightmaps == std::vector<std::string>{"h.csv", "h.JSON"} && r.mesh == "m.glb" && r.spacing == 2.5 &&
-                r.heightScale == 0.25 && r.count == 7 && r.jobs == 3 && r.from == "p.png";
+                r.height_scale == 0.25 && r.count == 7 && r.jobs == 3 && r.from == "p.png";
        }},
   };
   for (const Case& c : cases) {

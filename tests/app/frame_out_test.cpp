@@ -24,7 +24,7 @@ class FrameOutTest : public testing_support::ProgramTest {
   // The screen this process's own program shows when it first waits after keys.
   output::ScreenState ScreenAfter(const std::string& keys) {
     platform::MachineSettings settings;
-    settings.fixedClock = platform::TimeOfDay{9, 30, 0, 0};
+    settings.fixed_clock = platform::TimeOfDay{9, 30, 0, 0};
     PowerOn(settings);
     host.Type(keys);
     output::ScreenState shown;

@@ -293,7 +293,7 @@ TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
   ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
   const std::string count = std::to_string(Count);
   testing_support::SpawnOptions options;
-  options.ownGroup = true;
+  options.own_group = true;
   testing_support::ChildProcess batch({testing_support::OmbrithBinary(), "render", "--count", count, "--jobs", "2",
                                        "--stats", "--heightmap", dir.File("h-{n}.json")},
                                       options);
@@ -308,7 +308,7 @@ TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
   // Now the held-up worker may go on, and the batch ends as usual.
   const std::optional<std::string> first = ReadFifo(held, std::chrono::steady_clock::now() + 30s);
   const testing_support::ProcessResult r = batch.Finish(30s);
-  EXPECT_FALSE(r.timedOut) << "the batch did not end";
+  EXPECT_FALSE(r.timed_out) << "the batch did not end";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out), Count);
   ASSERT_TRUE(first.has_value()) << "nothing was written to the held-up worker's file";

@@ -59,7 +59,7 @@ class RenderMeshTest : public testing_support::MachineTest {
     }
     bump.palette = display::Display.Palette;
     ground.spacing = 2.5;
-    ground.heightScale = 0.5;
+    ground.height_scale = 0.5;
   }
 
   // The highest point of a set of vertices.
@@ -69,7 +69,7 @@ class RenderMeshTest : public testing_support::MachineTest {
 
   // Where the bump's top must be in glTF's frame: left is -X, far is -Z.
   Point ExpectedTop() const {
-    return {(BumpX - 64) * ground.spacing, (BumpHeight + 1) * ground.heightScale, (BumpZ - 64) * ground.spacing};
+    return {(BumpX - 64) * ground.spacing, (BumpHeight + 1) * ground.height_scale, (BumpZ - 64) * ground.spacing};
   }
 
   app::Landscape bump;

@@ -150,7 +150,7 @@ TEST_F(InteractiveRunTest, ExitScreenNoticeBeepAndFarewell) {
   // The farewell stands for half a second before the program sets text mode
   // and ends: the screen at the last delay is the farewell.
   Snapshot farewell;
-  host.onTimeAdvanced = [&] { farewell = TakeSnapshot(); };
+  host.on_time_advanced = [&] { farewell = TakeSnapshot(); };
   EXPECT_EQ(RunProgram(), 0);
 
   // Row 1: a plain blue-on-grey bar with the credit line from column 26.

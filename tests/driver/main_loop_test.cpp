@@ -68,7 +68,7 @@ TEST_F(MainLoopTest, GenerateShowsItsProgressAndLeavesTheMenuAsItWas) {
   Then([&] {
     menu = TakeSnapshot();
     // The first busy-wait of the chirp comes right after the generator.
-    host.onTimeAdvanced = [&] {
+    host.on_time_advanced = [&] {
       if (!caught) track = TakeSnapshot();
       caught = true;
     };
@@ -76,7 +76,7 @@ TEST_F(MainLoopTest, GenerateShowsItsProgressAndLeavesTheMenuAsItWas) {
   });
   Then([&] {
     after = TakeSnapshot();
-    host.onTimeAdvanced = nullptr;
+    host.on_time_advanced = nullptr;
   });
   Quit();
   EXPECT_EQ(RunProgram(), 0);
@@ -242,20 +242,20 @@ TEST_F(MainLoopTest, EdgeOrViewLeftWithEscMakeTheNextDisplayDrawAnew) {
 
 TEST_F(MainLoopTest, RandomizeSeedsFromTheClockUnderItsMenuItem) {
   platform::MachineSettings settings;
-  settings.fixedClock = platform::TimeOfDay{13, 45, 30, 25};
+  settings.fixed_clock = platform::TimeOfDay{13, 45, 30, 25};
   PowerOn(settings);
   ThenType(LeaveSplash);
   Snapshot box;
   bool seen = false;
   Then([&] {
-    host.onTimeAdvanced = [&] {
+    host.on_time_advanced = [&] {
       if (!seen) box = TakeSnapshot();
       seen = true;
     };
     host.Type("r");
   });
   Then([&] {
-    host.onTimeAdvanced = nullptr;
+    host.on_time_advanced = nullptr;
     EXPECT_EQ(terrain::Terrain.RandomSeed, 0x1E190D2Du);
     EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
   });

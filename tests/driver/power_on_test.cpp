@@ -72,7 +72,7 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
 
   platform::MachineSettings settings;
   settings.mouse = false;
-  settings.freeMemory = 64'000;
+  settings.free_memory = 64'000;
   PowerOn(settings);
 
   EXPECT_FALSE(platform::Machine().mouse);
@@ -98,7 +98,7 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
 // What one landscape leaves: its heights, the seed after it, its picture.
 struct Landscape {
   terrain::HeightGrid heights{};
-  uint32_t seedAfter = 0;
+  uint32_t seed_after = 0;
   std::array<uint8_t, platform::FrameBytes> frame{};
   bool operator==(const Landscape&) const = default;
 };
@@ -126,7 +126,7 @@ Landscape Make(const Order& order) {
   display::DrawLandscape();
   Landscape made;
   made.heights = terrain::Terrain.HeightMap;
-  made.seedAfter = terrain::Terrain.RandomSeed;
+  made.seed_after = terrain::Terrain.RandomSeed;
   std::memcpy(made.frame.data(), platform::FrameMemory().data(), made.frame.size());
   platform::AttachHost(nullptr);
   return made;

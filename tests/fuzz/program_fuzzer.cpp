@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A command has ended when the save stack empties again; by then the
   // program is back at its menu bar.
   uint8_t depth_seen = 0;
-  host.onTimeAdvanced = [&] { depth_seen = std::max(depth_seen, textui::TextUi.ScreenStackDepth); };
-  host.onPoll = [&](platform::PollKind kind) {
+  host.on_time_advanced = [&] { depth_seen = std::max(depth_seen, textui::TextUi.ScreenStackDepth); };
+  host.on_poll = [&](platform::PollKind kind) {
     if (textui::TextUi.ScreenStackDepth == 1) depth_seen = 1;
     if (kind != platform::PollKind::Mouse && depth_seen == 1 && textui::TextUi.ScreenStackDepth == 0) {
       depth_seen = 0;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   };
 
   platform::MachineSettings settings;
-  settings.fixedClock = platform::TimeOfDay{13, 45, 30, 25};
+  settings.fixed_clock = platform::TimeOfDay{13, 45, 30, 25};
   platform::AttachHost(&host);
   driver::PowerOn(settings);
   int status = 0;

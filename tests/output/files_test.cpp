@@ -49,7 +49,7 @@ mode_t Mode(const std::string& path) {
 TEST(OutputFile, RegularFilesAndNewNamesAreReplacedWhole) {
   struct Case {
     const char* what;
-    std::function<void(const TempDir&)> setUp;
+    std::function<void(const TempDir&)> set_up;
     std::string target;         // the name given
     std::string lands;          // the regular file that ends up with the contents
     std::set<std::string> left;  // the folder's names afterwards
@@ -81,7 +81,7 @@ TEST(OutputFile, RegularFilesAndNewNamesAreReplacedWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    c.setUp(dir);
+    c.set_up(dir);
     std::string error;
     ASSERT_TRUE(output::WriteOutputFile(dir.File(c.target), Contents, error)) << error;
     EXPECT_EQ(error, "");
@@ -130,7 +130,7 @@ TEST(OutputFile, DevicesAndFifosAreWrittenDirectly) {
 TEST(OutputFile, FailuresNameTheTargetAndLeaveItAlone) {
   struct Case {
     const char* what;
-    std::function<void(const TempDir&)> setUp;
+    std::function<void(const TempDir&)> set_up;
     std::string target;  // relative to the folder unless absolute
     std::string reason;
   };
@@ -151,7 +151,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveItAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    c.setUp(dir);
+    c.set_up(dir);
     const std::set<std::string> before = Names(dir.path());
     const std::string target = c.target.front() == '/' ? c.target : dir.File(c.target);
     std::string error;

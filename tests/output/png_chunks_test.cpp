@@ -51,7 +51,7 @@ struct Read {
   std::vector<std::string> types;
   Fault fault;
   std::string in;
-  std::size_t bytesRead;
+  std::size_t bytes_read;
 };
 
 Read ReadAll(output::PngChunkReader& reader) {
@@ -59,7 +59,7 @@ Read ReadAll(output::PngChunkReader& reader) {
   while (const auto chunk = reader.Next()) read.types.push_back(chunk->type);
   read.fault = reader.Problem();
   read.in = reader.ProblemChunk();
-  read.bytesRead = reader.BytesRead();
+  read.bytes_read = reader.BytesRead();
   return read;
 }
 
@@ -99,7 +99,7 @@ TEST(PngChunkReader, HandsOutWholeChunksAndStopsAtTheFirstFault) {
     EXPECT_EQ(read.types, c.types);
     EXPECT_EQ(read.fault, c.fault);
     EXPECT_EQ(read.in, c.in);
-    EXPECT_LE(read.bytesRead, c.limit);
+    EXPECT_LE(read.bytes_read, c.limit);
     EXPECT_FALSE(reader.Next());  // a fault stays
   }
 }
@@ -128,7 +128,7 @@ TEST(PngChunkReader, ReadsNoChunkThatWouldPassTheLimit) {
   output::PngChunkReader reader(file, 1 << 20);
   const Read read = ReadAll(reader);
   EXPECT_EQ(read.fault, Fault::PastLimit);
-  EXPECT_EQ(read.bytesRead, png.size());
+  EXPECT_EQ(read.bytes_read, png.size());
 }
 
 // From a descriptor, only the bytes of the chunks asked for are taken: what

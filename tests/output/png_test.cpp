@@ -61,7 +61,7 @@ TEST(PngFileTest, WhatIsWrittenIsWhatLibpngReads) {
       for (int i = 0; i < 256 * 3; ++i) image.palette.push_back(static_cast<uint8_t>(i * 7));
     }
     image.text = {{"Software", "Ombrith"}, {"Comment", "two chunks"}};
-    if (c.aspect) image.pixelsPerMetre = std::make_pair(5000u, 6000u);
+    if (c.aspect) image.pixels_per_metre = std::make_pair(5000u, 6000u);
     const std::string bytes = EncodePng(image);
     const auto read = testing_support::DecodePng(bytes);
     ASSERT_TRUE(read.has_value());
@@ -71,7 +71,7 @@ TEST(PngFileTest, WhatIsWrittenIsWhatLibpngReads) {
     EXPECT_TRUE(read->pixels == image.pixels);
     EXPECT_EQ(read->palette, image.palette);
     EXPECT_EQ(read->text, image.text);
-    EXPECT_EQ(read->pixelsPerMetre, image.pixelsPerMetre);
+    EXPECT_EQ(read->pixels_per_metre, image.pixels_per_metre);
   }
 }
 

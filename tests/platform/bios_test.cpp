@@ -88,7 +88,7 @@ TEST_F(BiosTest, CursorReadGivesShapeAndPosition) {
 
 TEST_F(BiosTest, TimeOfDayFromTheFixedClock) {
   platform::MachineSettings settings;
-  settings.fixedClock = platform::TimeOfDay{13, 45, 30, 25};
+  settings.fixed_clock = platform::TimeOfDay{13, 45, 30, 25};
   PowerOn(settings);
   Registers r;
   r.ax = 0x2C00;

@@ -73,12 +73,12 @@ void AddSink(posix_spawn_file_actions_t& actions, int stream, const Sink& sink, 
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOptions& options)
-    : group_(options.ownGroup) {
+    : group_(options.own_group) {
   if (argv.empty()) return;
   if (options.input || options.out.kind == Sink::Kind::Capture || options.err.kind == Sink::Kind::Capture) {
     scratch_.emplace();
   }
-  std::string input_path = options.inputPath;
+  std::string input_path = options.input_path;
   if (options.input) {
     input_path = scratch_->File("in");
     std::ofstream(input_path, std::ios::binary) << *options.input;
@@ -98,11 +98,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOpti
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   short flags = 0;
-  if (options.ownGroup) {
+  if (options.own_group) {
     flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes, 0);
   }
-  if (options.defaultSignals) {
+  if (options.default_signals) {
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
@@ -166,7 +166,7 @@ ProcessResult ChildProcess::Finish(std::chrono::milliseconds timeout) {
   ProcessResult result;
   if (!Started()) return result;
   if (!WaitFor(timeout)) {
-    result.timedOut = true;
+    result.timed_out = true;
     Kill(SIGKILL);
     int wait_status = 0;
     if (::wait4(pid_, &wait_status, 0, &usage_) == pid_) status_ = StatusOf(wait_status);

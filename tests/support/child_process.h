@@ -45,7 +45,7 @@ struct Sink {
 struct SpawnOptions {
   // Standard input: these bytes, else the file named (/dev/null unless told).
   std::optional<std::string> input;
-  std::string inputPath = "/dev/null";
+  std::string input_path = "/dev/null";
   // NAME=value entries, each replacing an inherited variable of that name or
   // added; unset, names of inherited variables left out.
   std::vector<std::string> env;
@@ -54,10 +54,10 @@ struct SpawnOptions {
   Sink out;
   Sink err;
   // In a process group of its own, so that a kill reaches what it started too.
-  bool ownGroup = false;
+  bool own_group = false;
   // Every signal at its default, as a shell starts a program, whatever the
   // test runner inherited.
-  bool defaultSignals = false;
+  bool default_signals = false;
   // Run's wait, generous for the sanitizer build on a busy machine.
   std::chrono::milliseconds timeout = std::chrono::minutes(2);
   // The child keeps every descriptor of the caller's that is not
@@ -68,7 +68,7 @@ struct ProcessResult {
   int status = -1;  // the exit status, or 128 + signal; -1 when it could not be started
   std::string out;  // what was captured
   std::string err;
-  bool timedOut = false;  // killed when the time was up
+  bool timed_out = false;  // killed when the time was up
   rusage usage{};         // the child's own
 };
 

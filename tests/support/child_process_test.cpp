@@ -30,7 +30,7 @@ TEST(ChildProcess, StatusIsTheExitCodeOr128PlusTheSignal) {
     SCOPED_TRACE(c.script);
     const ProcessResult r = testing_support::Run({"sh", "-c", c.script});
     EXPECT_EQ(r.status, c.status);
-    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.timed_out);
   }
   EXPECT_EQ(testing_support::Run({"/no/such/program"}).status, -1);
 }
@@ -45,7 +45,7 @@ TEST(ChildProcess, InputOutputEnvironmentAndFolder) {
 
   std::ofstream(dir.File("in")) << "from a file";
   options = {};
-  options.inputPath = dir.File("in");
+  options.input_path = dir.File("in");
   EXPECT_EQ(testing_support::Run({"cat"}, options).out, "from a file");
   EXPECT_EQ(testing_support::Run({"cat"}).out, "");  // /dev/null
 
@@ -81,13 +81,13 @@ bool Gone(const std::string& pid) {
 TEST(ChildProcess, OneThatDoesNotEndInTimeIsKilledWithWhatItStarted) {
   testing_support::TempDir dir;
   SpawnOptions options;
-  options.ownGroup = true;
+  options.own_group = true;
   options.timeout = std::chrono::milliseconds(300);
   // The shell starts a sleep of its own and says which, then waits for it.
   const auto start = std::chrono::steady_clock::now();
   const ProcessResult r = testing_support::Run({"sh", "-c", "sleep 60 & echo $! >'" + dir.File("pid") + "'; wait"}, options);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_TRUE(r.timedOut);
+  EXPECT_TRUE(r.timed_out);
   EXPECT_EQ(r.status, 128 + SIGKILL);
   std::string pid = testing_support::ReadFile(dir.File("pid"));
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();

@@ -21,11 +21,11 @@ class ManualClock final : public hosts::HostClock {
 
   void Advance(Clock::duration d) {
     now_ += d;
-    if (onAdvance) onAdvance(now_);
+    if (on_advance) on_advance(now_);
   }
 
   // Called whenever the clock has moved: the world doing something meanwhile.
-  std::function<void(Clock::time_point)> onAdvance;
+  std::function<void(Clock::time_point)> on_advance;
 
  private:
   Clock::time_point now_{std::chrono::hours(1)};

@@ -86,7 +86,7 @@ bool Read(png_structp png, png_infop info, Source& source, output::PngImage& ima
   if (!FitsTheData(image, source.bytes->size())) png_error(png, "more pixels than the file's data could hold");
   png_uint_32 res_x = 0, res_y = 0;
   int unit = 0;
-  if (png_get_pHYs(png, info, &res_x, &res_y, &unit) != 0) image.pixelsPerMetre = std::make_pair(res_x, res_y);
+  if (png_get_pHYs(png, info, &res_x, &res_y, &unit) != 0) image.pixels_per_metre = std::make_pair(res_x, res_y);
   const std::size_t stride = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.kind));
   image.pixels.resize(stride * image.height);
   for (uint32_t y = 0; y < image.height; ++y) png_read_row(png, image.pixels.data() + y * stride, nullptr);

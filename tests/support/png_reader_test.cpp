@@ -27,7 +27,7 @@ std::vector<std::string> Files() {
     for (std::size_t i = 0; i < image.width * image.height * bytes; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 37));
     if (kind == output::PngKind::Indexed8) image.palette.assign(3 * 256, 9);
     image.text = {{"Software", "Ombrith"}, {"Ombrith-Settings", "--seed 7"}};
-    image.pixelsPerMetre = std::make_pair(3780u, 3150u);
+    image.pixels_per_metre = std::make_pair(3780u, 3150u);
     files.push_back(output::EncodePng(image));
   }
   return files;

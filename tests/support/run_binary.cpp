@@ -31,7 +31,7 @@ ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const st
 
 ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& input_path) {
   SpawnOptions options;
-  options.inputPath = input_path;
+  options.input_path = input_path;
   return Run(Command(binary, args), options);
 }
 

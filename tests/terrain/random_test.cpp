@@ -172,7 +172,7 @@ TEST_F(SeedFromClockTest, BuildsTheSeedFromTheDosClock) {
   };
   for (const Case& c : cases) {
     platform::MachineSettings settings;
-    settings.fixedClock = c.time;
+    settings.fixed_clock = c.time;
     PowerOn(settings);
     terrain::Terrain.RandomSeed = 0xFFFFFFFFu;
     terrain::SeedFromClock();

@@ -108,7 +108,7 @@ class TextUiTest : public testing_support::MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     textui::InitTextUi();
-    host.onPoll = [this](platform::PollKind kind) {
+    host.on_poll = [this](platform::PollKind kind) {
       if (kind != platform::PollKind::Mouse || !inject_) return;
       const std::function<void()> inject = std::move(inject_);
       inject_ = nullptr;

@@ -79,7 +79,7 @@ void HeadlessHost::ClearLogs() {
 void HeadlessHost::Poll(platform::PollKind kind) {
   pace_.Waited();
   ++polls_;
-  if (onPoll) onPoll(kind);
+  if (on_poll) on_poll(kind);
   if (kind == platform::PollKind::Mouse) return;
   if (platform::KeyBuffered()) {
     quiet_polls_ = 0;
@@ -165,8 +165,8 @@ void HeadlessHost::ProgramWaits() {
     step();
     return;
   }
-  if (onScriptEnd) {
-    onScriptEnd();
+  if (on_script_end) {
+    on_script_end();
     return;
   }
   throw platform::HostExit{platform::ExitScriptUsedUp};
@@ -174,7 +174,7 @@ void HeadlessHost::ProgramWaits() {
 
 void HeadlessHost::TimeAdvanced() {
   pace_.Waited();
-  if (onTimeAdvanced) onTimeAdvanced();
+  if (on_time_advanced) on_time_advanced();
 }
 
 void HeadlessHost::CharacterWritten(uint8_t character, uint8_t replaced) {

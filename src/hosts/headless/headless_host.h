@@ -41,15 +41,15 @@ class HeadlessHost : public platform::Host {
 
   // Runs step the next time the program waits for input with the script used
   // up. Steps run in the order given; a step may feed more input. When the
-  // program waits and no step is left, onScriptEnd runs, which by default
+  // program waits and no step is left, on_script_end runs, which by default
   // ends the program with platform::ExitScriptUsedUp.
   void AtNextWait(std::function<void()> step);
-  std::function<void()> onScriptEnd;
+  std::function<void()> on_script_end;
 
   // Called at every poll, before anything is delivered.
-  std::function<void(platform::PollKind)> onPoll;
+  std::function<void(platform::PollKind)> on_poll;
   // Called whenever emulated time has moved on (a delay, a busy-wait iteration).
-  std::function<void()> onTimeAdvanced;
+  std::function<void()> on_time_advanced;
 
   // The logs of port writes, tones and mode sets grow with every sound the
   // program makes, so they are kept only for whoever asks (tests do).

@@ -56,7 +56,7 @@ std::optional<PcKey> NamedKey(SDL_Keycode key, bool num_lock) {
 
 KeyPress Stroke(std::optional<platform::KeyStroke> stroke, bool takes_text) {
   KeyPress p;
-  p.takesText = takes_text;
+  p.takes_text = takes_text;
   if (stroke) {
     p.kind = KeyPress::Kind::Stroke;
     p.stroke = *stroke;

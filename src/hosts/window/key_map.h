@@ -27,7 +27,7 @@ struct KeyPress {
   platform::KeyStroke stroke{};
   // The text event that follows this key event, if any, is part of this
   // press and must not be typed as well.
-  bool takesText = false;
+  bool takes_text = false;
 };
 
 // One key-down event. following_text is the text of the text-input event that

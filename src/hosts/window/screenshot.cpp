@@ -83,7 +83,7 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 
 std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on) {
   output::PngImage image = output::RgbImage(output::ScaleSharp(output::DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
-  image.pixelsPerMetre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
+  image.pixels_per_metre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
   image.text = output::PictureText();
   return output::EncodePng(image);
 }

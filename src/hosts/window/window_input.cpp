@@ -91,7 +91,7 @@ bool WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
                             next.type == SDL_TEXTINPUT;
   const KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod, key.repeat != 0,
                                           text_follows ? std::string_view(next.text.text) : std::string_view());
-  if (press.takesText && text_follows) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  if (press.takes_text && text_follows) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
   switch (press.kind) {
     case KeyPress::Kind::Stroke:
       queue_.Key(press.stroke);

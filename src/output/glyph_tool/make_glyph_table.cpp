@@ -28,7 +28,7 @@ constexpr int GlyphHeight = 16;
 struct Font {
   std::vector<std::array<uint8_t, GlyphHeight>> glyphs;
   std::vector<std::set<char32_t>> characters;  // per glyph; empty when the font has no table
-  bool hasTable = false;
+  bool has_table = false;
 };
 
 bool ReadGzip(const char* path, std::vector<uint8_t>& out) {
@@ -118,8 +118,8 @@ std::optional<Font> ParseFont(const std::vector<uint8_t>& d, std::string& error)
       error = "the file is too short for its glyphs";
       return std::nullopt;
     }
-    font.hasTable = (mode & 0x06) != 0;
-    if (font.hasTable) ReadPsf1Table(d, 4 + count * GlyphHeight, font);
+    font.has_table = (mode & 0x06) != 0;
+    if (font.has_table) ReadPsf1Table(d, 4 + count * GlyphHeight, font);
     return font;
   }
   if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
@@ -133,8 +133,8 @@ std::optional<Font> ParseFont(const std::vector<uint8_t>& d, std::string& error)
       error = "the file is too short for its glyphs";
       return std::nullopt;
     }
-    font.hasTable = (flags & 0x01) != 0;
-    if (font.hasTable) ReadPsf2Table(d, header + static_cast<std::size_t>(count) * GlyphHeight, font);
+    font.has_table = (flags & 0x01) != 0;
+    if (font.has_table) ReadPsf2Table(d, header + static_cast<std::size_t>(count) * GlyphHeight, font);
     return font;
   }
   error = "not a PSF1 or PSF2 font";
@@ -144,7 +144,7 @@ std::optional<Font> ParseFont(const std::vector<uint8_t>& d, std::string& error)
 // The glyph that shows a code of code page 437.
 std::size_t GlyphFor(const Font& font, uint8_t code, bool& guessed) {
   guessed = false;
-  if (!font.hasTable) return code;
+  if (!font.has_table) return code;
   const char32_t wanted = output::Cp437ToUnicode(code);
   if (code < font.glyphs.size() && font.characters[code].count(wanted) != 0) return code;
   for (std::size_t g = 0; g < font.glyphs.size(); ++g) {
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_glyph_table: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  if (font->glyphs.size() < 256 && !font->hasTable) {
+  if (font->glyphs.size() < 256 && !font->has_table) {
     std::fprintf(stderr, "make_glyph_table: %s has fewer than 256 glyphs and no Unicode table\n", argv[1]);
     return 1;
   }

@@ -32,7 +32,7 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed) {
   // Each chunk is its data and 12 bytes of length, type and CRC.
   std::size_t size = 8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0) + (12 + compressed.size()) + 12;
   for (const auto& [key, value] : image.text) size += 12 + key.size() + 1 + value.size();
-  if (image.pixelsPerMetre) size += 12 + 9;
+  if (image.pixels_per_metre) size += 12 + 9;
   std::string out;
   out.reserve(size);
   out = "\x89PNG\r\n\x1a\n";
@@ -49,10 +49,10 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed) {
     const std::string chunk = key + '\0' + value;
     AppendChunk(out, "tEXt", chunk.data(), chunk.size());
   }
-  if (image.pixelsPerMetre) {
+  if (image.pixels_per_metre) {
     std::string physical;
-    Append32(physical, image.pixelsPerMetre->first);
-    Append32(physical, image.pixelsPerMetre->second);
+    Append32(physical, image.pixels_per_metre->first);
+    Append32(physical, image.pixels_per_metre->second);
     physical += '\1';  // the unit is the metre
     AppendChunk(out, "pHYs", physical.data(), physical.size());
   }

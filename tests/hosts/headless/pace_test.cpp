@@ -32,7 +32,7 @@ struct Session {
   std::vector<platform::Micros> took;
   std::vector<terrain::HeightGrid> maps;
   uint32_t seed = 0;
-  std::string lastScreen;
+  std::string last_screen;
 };
 
 class PaceTest : public testing_support::ProgramTest {
@@ -63,7 +63,7 @@ class PaceTest : public testing_support::ProgramTest {
     record(QuitAndLeave);
     EXPECT_EQ(RunProgram(), 0);
     s.seed = terrain::Terrain.RandomSeed;
-    s.lastScreen = RowText(hosts::TakeSnapshot(), 12);
+    s.last_screen = RowText(hosts::TakeSnapshot(), 12);
     return s;
   }
 };
@@ -88,7 +88,7 @@ TEST_F(PaceTest, OnlyTheTimeTheWorkTakesChanges) {
   // The program's results are the same at either pace.
   EXPECT_EQ(sessions[0].maps, sessions[1].maps);
   EXPECT_EQ(sessions[0].seed, sessions[1].seed);
-  EXPECT_EQ(sessions[0].lastScreen, sessions[1].lastScreen);
+  EXPECT_EQ(sessions[0].last_screen, sessions[1].last_screen);
 }
 
 TEST(PaceOption, HeadlessItChangesNothingThatCanBeSeen) {

@@ -181,13 +181,13 @@ class SpeakerPlaybackTest : public ::testing::TestWithParam<Device> {
     platform::ResetMachine();
     platform::AttachHost(&host_);
     platform::StartConsole();
-    clock_.onAdvance = [this](hosts::HostClock::Clock::time_point now) {
+    clock_.on_advance = [this](hosts::HostClock::Clock::time_point now) {
       device_.RunUntil(static_cast<double>(duration_cast<microseconds>(now - host_.Origin()).count()));
     };
     host_.SetSpeaker(&output_);
   }
   void TearDown() override {
-    clock_.onAdvance = nullptr;
+    clock_.on_advance = nullptr;
     platform::AttachHost(nullptr);
     platform::ResetMachine();
   }

@@ -46,7 +46,7 @@ TEST_F(PointerMotionTest, ReleasesCountAsTheDriverCountsThem) {
   Report(41, 12, Change::LeftUp);
   EXPECT_EQ(platform::Mouse().buttons, 0);
   EXPECT_EQ(platform::Mouse().releases[0], 1);
-  EXPECT_EQ(platform::Mouse().releaseX[0], 328);  // the release moved the pointer first
+  EXPECT_EQ(platform::Mouse().release_x[0], 328);  // the release moved the pointer first
   Report(41, 12, Change::RightDown);
   Report(41, 12, Change::RightUp);
   EXPECT_EQ(platform::Mouse().releases[1], 1);

@@ -19,7 +19,7 @@ struct KeyCase {
   Kind kind;
   uint8_t character;
   uint8_t scan;
-  bool takesText;
+  bool takes_text;
 };
 
 // gtest names a failing case by this, not by its bytes.
@@ -35,7 +35,7 @@ TEST_P(KeyDown, GivesThePcKeyboardsPair) {
     EXPECT_EQ(p.stroke.character, c.character);
     EXPECT_EQ(p.stroke.scan, c.scan);
   }
-  EXPECT_EQ(p.takesText, c.takesText);
+  EXPECT_EQ(p.takes_text, c.takes_text);
 }
 
 constexpr uint16_t None = KMOD_NONE;

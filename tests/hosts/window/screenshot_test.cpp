@@ -33,9 +33,9 @@ TEST(ScreenshotPng, IsTheFrameAt1600By1200WithSquarePixels) {
   EXPECT_EQ(png->width, 1600u);
   EXPECT_EQ(png->height, 1200u);
   ASSERT_EQ(png->kind, output::PngKind::Rgb8);
-  ASSERT_TRUE(png->pixelsPerMetre);
-  EXPECT_EQ(png->pixelsPerMetre->first, png->pixelsPerMetre->second);
-  EXPECT_GT(png->pixelsPerMetre->first, 0u);
+  ASSERT_TRUE(png->pixels_per_metre);
+  EXPECT_EQ(png->pixels_per_metre->first, png->pixels_per_metre->second);
+  EXPECT_GT(png->pixels_per_metre->first, 0u);
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1599, 0}, std::pair{7, 13}, std::pair{1599, 1199}, std::pair{800, 600}}) {
     const uint8_t index = s.frame[static_cast<std::size_t>(y / 6 * 320 + x / 5)];
     for (int c = 0; c < 3; ++c) {
@@ -99,8 +99,8 @@ TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
   namespace fs = std::filesystem;
   struct Case {
     const char* name;
-    const char* userDirs;        // the line in ~/.config/user-dirs.dirs, or null for no file
-    bool picturesIsAFile;        // ~/Pictures is a plain file
+    const char* user_dirs;        // the line in ~/.config/user-dirs.dirs, or null for no file
+    bool pictures_is_a_file;        // ~/Pictures is a plain file
     const char* expected;        // under the home folder, or "." for the current folder
   };
   const Case cases[] = {
@@ -116,15 +116,15 @@ TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir home, current;
-    if (c.userDirs != nullptr) {
+    if (c.user_dirs != nullptr) {
       fs::create_directories(home.File(".config"));
-      std::string line = c.userDirs;
+      std::string line = c.user_dirs;
       if (const auto at = line.find("@HOME@"); at != std::string::npos) line.replace(at, 6, home.path());
       std::ofstream(home.File(".config/user-dirs.dirs")) << "# written by xdg-user-dirs-update\n"
                                                           << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                                                           << line << "\n";
     }
-    if (c.picturesIsAFile) std::ofstream(home.File("Pictures")) << "not a folder";
+    if (c.pictures_is_a_file) std::ofstream(home.File("Pictures")) << "not a folder";
     const fs::path folder = hosts::ScreenshotFolder(home.path(), std::nullopt, current.path());
     const fs::path expected = std::string(c.expected) == "." ? fs::path(current.path()) : fs::path(home.File(c.expected));
     EXPECT_EQ(folder, expected);

@@ -55,8 +55,8 @@ testing_support::SpawnOptions ChildOptions(const std::vector<std::string>& env, 
   options.dir = dir;
   options.out = testing_support::Sink::Discard();
   options.err = testing_support::Sink::AppendTo(err_path);
-  options.ownGroup = true;
-  options.defaultSignals = true;
+  options.own_group = true;
+  options.default_signals = true;
   options.timeout = StepTimeout;
   return options;
 }
@@ -75,7 +75,7 @@ std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std
   options.out = testing_support::Sink::Capture();
   options.err = testing_support::Sink::Discard();
   const testing_support::ProcessResult result = testing_support::Run(args, options);
-  if (status != nullptr) *status = result.timedOut ? -1 : result.status;
+  if (status != nullptr) *status = result.timed_out ? -1 : result.status;
   return result.out;
 }
 
@@ -94,7 +94,7 @@ Expected ExpectedScreens(const std::string& keys = " gd") {
     e.splash = output::CaptureScreen();
     host.Type(keys);
   });
-  host.onScriptEnd = [&] {
+  host.on_script_end = [&] {
     e.landscape = output::CaptureScreen();
     throw platform::HostExit{platform::ExitScriptUsedUp};
   };
@@ -306,7 +306,7 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   ASSERT_EQ(landscape->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels) << log();
   EXPECT_EQ(landscape->width, 1600u);
   EXPECT_EQ(landscape->height, 1200u);
-  ASSERT_TRUE(landscape->pixelsPerMetre);
+  ASSERT_TRUE(landscape->pixels_per_metre);
   // The sky's colour stands at the top: the DAC colour of the frame's top row.
   const uint8_t sky = expected.landscape.frame[0];
   for (int c = 0; c < 3; ++c) {

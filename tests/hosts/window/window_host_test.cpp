@@ -517,7 +517,7 @@ TEST_F(WindowHostTest, WhileTheMessageWaitsTheCursorBlinks) {
   Host().UseClock(clock);
   const auto key_at = clock.Now() + std::chrono::milliseconds(600);
   bool pressed = false;
-  clock.onAdvance = [&](testing_support::ManualClock::Clock::time_point now) {
+  clock.on_advance = [&](testing_support::ManualClock::Clock::time_point now) {
     if (pressed || now < key_at) return;
     pressed = true;
     SDL_Event e{};
@@ -542,7 +542,7 @@ TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
   const auto key_at = clock.Now() + std::chrono::seconds(5);
   bool closed = false;
   bool key_sent = false;
-  clock.onAdvance = [&](testing_support::ManualClock::Clock::time_point now) {
+  clock.on_advance = [&](testing_support::ManualClock::Clock::time_point now) {
     SDL_Event e{};
     if (!closed && now >= close_at) {
       closed = true;
@@ -557,7 +557,7 @@ TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
   };
   Host().ProgramEnded(1);
   const auto ended_at = clock.Now();
-  clock.onAdvance = nullptr;
+  clock.on_advance = nullptr;
   Host().UseClock(hosts::SystemClock());
   EXPECT_TRUE(closed) << "the wait ended before the window was closed";
   EXPECT_FALSE(key_sent) << "closing the window did not end the wait; the key did";

@@ -25,7 +25,7 @@ std::string ExpandFileName(const std::string& name, const Landscape& landscape) 
       i += 3;
     } else if (name.compare(i, 6, "{seed}") == 0) {
       char seed[9];
-      std::snprintf(seed, sizeof seed, "%08X", landscape.seedBefore);
+      std::snprintf(seed, sizeof seed, "%08X", landscape.seed_before);
       out += seed;
       i += 6;
     } else {

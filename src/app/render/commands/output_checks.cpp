@@ -39,7 +39,7 @@ std::string NameOfSingle(const RenderOptions& options, const std::string& patter
   Landscape landscape;
   landscape.settings = options.settings;
   const uint32_t generation = options.settings.generations;
-  landscape.seedBefore =
+  landscape.seed_before =
       generation == 0 ? options.settings.seed
                       : terrain::JumpRandom(options.settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
   return ExpandFileName(pattern, landscape);

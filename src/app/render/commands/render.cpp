@@ -35,11 +35,11 @@ bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
     return false;
   }
   RenderSettings& settings = options.settings;
-  if (!options.seedGiven) settings.seed = chunk_settings->seed;
-  if (!options.roughnessGiven) settings.roughness = chunk_settings->roughness;
-  if (!options.generationsGiven) settings.generations = chunk_settings->generations;
-  if (!options.viewsGiven) settings.views = chunk_settings->views;
-  if (!options.edgesGiven) settings.edges = chunk_settings->edges;
+  if (!options.seed_given) settings.seed = chunk_settings->seed;
+  if (!options.roughness_given) settings.roughness = chunk_settings->roughness;
+  if (!options.generations_given) settings.generations = chunk_settings->generations;
+  if (!options.views_given) settings.views = chunk_settings->views;
+  if (!options.edges_given) settings.edges = chunk_settings->edges;
   return true;
 }
 

@@ -82,25 +82,25 @@ std::string StatsJson(const Landscape& landscape, const Ground& ground) {
     }
   }
   // An engine maps the whole 16-bit range 0..65535 onto a height range.
-  const double metres_per_value = ground.heightScale / HeightValueStep;
+  const double metres_per_value = ground.height_scale / HeightValueStep;
   const double full_range = 65535 * metres_per_value;
   const std::string heightmap =
       "{\"value\": \"(h + 63) * 520\", \"min\": " + std::to_string(Value(static_cast<int16_t>(low))) +
       ", \"max\": " + std::to_string(Value(static_cast<int16_t>(high))) +
       ", \"sea_level\": " + std::to_string(Value(terrain::SeaLevel)) + ", \"size\": " + std::to_string(Side) +
       ", \"spacing_m\": " + Number(ground.spacing) + ", \"metres_per_value\": " + Number(metres_per_value) +
-      ", \"value_0_m\": " + Number(-terrain::MaxHeight * ground.heightScale) +
+      ", \"value_0_m\": " + Number(-terrain::MaxHeight * ground.height_scale) +
       ", \"far_side\": \"row 0\", \"left\": \"column 0\"}";
   const std::string engines = "{\"unity_terrain_height_m\": " + Number(full_range) +
                               ", \"unity_terrain_width_m\": " + Number((Side - 1) * ground.spacing) +
                               ", \"unreal_z_scale\": " + Number(metres_per_value * 100 * 128) +
                               ", \"unreal_xy_scale\": " + Number(ground.spacing * 100) +
                               ", \"godot_height_m\": " + Number(full_range) + "}";
-  return "{\"seed_before\": \"" + Hex32(landscape.settings.seed) + "\", \"seed_after\": \"" + Hex32(landscape.seedAfter) +
+  return "{\"seed_before\": \"" + Hex32(landscape.settings.seed) + "\", \"seed_after\": \"" + Hex32(landscape.seed_after) +
          "\", \"min\": " + std::to_string(low) + ", \"max\": " + std::to_string(high) +
          ", \"clamped\": " + std::to_string(landscape.clamped) + ", \"land\": " + std::to_string(land) +
          ", \"generation\": " + std::to_string(landscape.Generation()) + ", \"generation_seed\": \"" +
-         Hex32(landscape.seedBefore) + "\", \"heightmap\": " + heightmap +
+         Hex32(landscape.seed_before) + "\", \"heightmap\": " + heightmap +
          ", \"z_scale\": " + engines + "}\n";
 }
 

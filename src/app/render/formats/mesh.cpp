@@ -74,7 +74,7 @@ std::string StlFile(const Mesh& mesh) {
 
 Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
   const double spacing = ground.spacing;
-  const double height_scale = ground.heightScale;
+  const double height_scale = ground.height_scale;
   Mesh mesh;
   mesh.positions.reserve(MeshVertices);
   mesh.normals.reserve(MeshVertices);

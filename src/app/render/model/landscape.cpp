@@ -42,12 +42,12 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
     // only the last one shows: it starts where the others would have left
     // the random source.
     terrain::Terrain.RandomSeed = terrain::JumpRandom(settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
-    landscape.seedBefore = terrain::Terrain.RandomSeed;
+    landscape.seed_before = terrain::Terrain.RandomSeed;
     landscape.clamped = driver::GenerateLandscape();
   } else {
-    landscape.seedBefore = settings.seed;
+    landscape.seed_before = settings.seed;
   }
-  landscape.seedAfter = terrain::Terrain.RandomSeed;
+  landscape.seed_after = terrain::Terrain.RandomSeed;
   for (const ViewChange view : settings.views) {
     if (view == ViewChange::Flip) terrain::FlipHeightMap();
     else terrain::InvertHeightMap();

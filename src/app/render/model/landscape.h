@@ -15,8 +15,8 @@ struct Landscape {
   // The settings of this one landscape on its own: a batch's, with its own
   // generation in place of the first.
   RenderSettings settings;
-  uint32_t seedBefore = 0;  // RandomSeed before its Generate
-  uint32_t seedAfter = 0;   // and after it
+  uint32_t seed_before = 0;  // RandomSeed before its Generate
+  uint32_t seed_after = 0;   // and after it
   int clamped = 0;          // heights that the last clamp cut back
   terrain::HeightGrid heights{};
   std::vector<uint8_t> frame;           // 320 x 200 palette indices, when drawn
@@ -35,7 +35,7 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
 // points, and metres a step of height.
 struct Ground {
   double spacing = 30.0;
-  double heightScale = 10.0;
+  double height_scale = 10.0;
 };
 
 }  // namespace app
