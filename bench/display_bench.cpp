@@ -48,9 +48,12 @@ struct PixelStore {
 // rows one pixel at a time.
 struct RecordedPixels {
   std::vector<PixelStore>* stores;
-  void Store(std::size_t offset, uint8_t colour) { stores->push_back({static_cast<uint16_t>(offset), colour}); }
+  void Store(std::size_t offset, uint8_t colour) {
+    stores->push_back({static_cast<uint16_t>(offset), colour});
+  }
   void Row(int16_t y, uint8_t colour) {
-    for (int x = 0; x < platform::FrameWidth; ++x) Store(static_cast<std::size_t>(y * platform::FrameWidth + x), colour);
+    for (int x = 0; x < platform::FrameWidth; ++x)
+      Store(static_cast<std::size_t>(y * platform::FrameWidth + x), colour);
   }
 };
 
@@ -90,11 +93,19 @@ void BM_DrawLandscapeFresh(benchmark::State& state) {
     floor += replayed - drawn;
     state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
   }
-  state.counters["x_floor"] = std::chrono::duration<double>(drawing) / std::chrono::duration<double>(floor);
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(drawing) / std::chrono::duration<double>(floor);
   state.counters["stores"] = static_cast<double>(stores.size());
   platform::AttachHost(nullptr);
 }
-BENCHMARK(BM_DrawLandscapeFresh)->UseManualTime()->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawLandscapeFresh)
+    ->UseManualTime()
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_DrawLandscapeFloor(benchmark::State& state) {
   hosts::HeadlessHost host;
@@ -104,7 +115,13 @@ void BM_DrawLandscapeFloor(benchmark::State& state) {
   state.counters["stores"] = static_cast<double>(stores.size());
   platform::AttachHost(nullptr);
 }
-BENCHMARK(BM_DrawLandscapeFloor)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawLandscapeFloor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_DrawLandscapeCached(benchmark::State& state) {
   hosts::HeadlessHost host;
@@ -116,6 +133,9 @@ void BM_DrawLandscapeCached(benchmark::State& state) {
   }
   platform::AttachHost(nullptr);
 }
-BENCHMARK(BM_DrawLandscapeCached)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawLandscapeCached)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

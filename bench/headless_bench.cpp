@@ -5,16 +5,15 @@
 // motions against the edge, which must cost what the steps that move the
 // pointer cost.
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <chrono>
 #include <vector>
 
 #include "support/child_process.h"
@@ -67,7 +66,8 @@ void BM_HeadlessLongSession(benchmark::State& state) {
   for (auto _ : state) {
     int status = 0;
     rusage usage{};
-    if (!RunMeasured({"--ui", "headless", "--keys-file", script_path}, status, usage) || status != 0) {
+    if (!RunMeasured({"--ui", "headless", "--keys-file", script_path}, status, usage) ||
+        status != 0) {
       state.SkipWithError("the session did not end with status 0");
       break;
     }
@@ -75,7 +75,8 @@ void BM_HeadlessLongSession(benchmark::State& state) {
   }
   state.counters["peak_rss_MB"] = peak;
   state.counters["goal_MB"] = PeakGoalMegabytes;
-  if (peak >= PeakGoalMegabytes) state.SkipWithError("peak resident memory at or over the 64 MB goal");
+  if (peak >= PeakGoalMegabytes)
+    state.SkipWithError("peak resident memory at or over the 64 MB goal");
   std::remove(script_path.c_str());
   rmdir(dir);
 }
@@ -99,8 +100,8 @@ double MotionCpu(const std::string& dir, const std::string& pair) {
   }
   int status = 0;
   rusage usage{};
-  const bool ran = RunMeasured({"--ui", "headless", "--keys-file", path}, status, usage) && WIFEXITED(status) &&
-                   WEXITSTATUS(status) == 3;
+  const bool ran = RunMeasured({"--ui", "headless", "--keys-file", path}, status, usage) &&
+                   WIFEXITED(status) && WEXITSTATUS(status) == 3;
   std::remove(path.c_str());
   return ran ? CpuSeconds(usage) : -1;
 }
@@ -129,7 +130,8 @@ void BM_HeadlessHeldMotion(benchmark::State& state) {
   state.counters["moving_cpu_s"] = moving;
   state.counters["x_floor"] = moving > 0 ? held / moving : 0;
   state.counters["goal_x"] = HeldMotionGoal;
-  if (moving > 0 && held / moving > HeldMotionGoal) state.SkipWithError("held motion costs more than its moving steps");
+  if (moving > 0 && held / moving > HeldMotionGoal)
+    state.SkipWithError("held motion costs more than its moving steps");
 }
 BENCHMARK(BM_HeadlessHeldMotion)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -5,7 +5,6 @@
 // and a batch of 2,000 pictures against 2,000 single renders run by xargs -P
 // over every processor (goal: at most 0.25 of their time).
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,7 +81,11 @@ void BM_RenderProcess(benchmark::State& state) {
   getrusage(RUSAGE_CHILDREN, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_RenderProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Ours and theirs in turn, each iteration, so that a drift of the machine's
 // speed moves both; the time shown is ours, the ratio (against the goal) that
@@ -116,8 +119,13 @@ void BM_RenderProcessVsLibpng(benchmark::State& state) {
   }
   const std::string ours = dir.File("ombrith.png"), theirs = dir.File("libpng.png");
   TimeSideBySide(
-      state, 0.75, [&] { return RunOnce({OMBRITH_BINARY, "render", "--out", ours}); },
-      [&] { return RunOnce({RENDER_YARDSTICK, theirs}); });
+      state, 0.75,
+      [&] {
+        return RunOnce({OMBRITH_BINARY, "render", "--out", ours});
+      },
+      [&] {
+        return RunOnce({RENDER_YARDSTICK, theirs});
+      });
   state.counters["bytes_ombrith"] = FileSize(ours);
   state.counters["bytes_libpng"] = FileSize(theirs);
 }
@@ -142,17 +150,24 @@ void BM_BatchVsSingleProcesses(benchmark::State& state) {
           state.SkipWithError("cannot make a temporary directory");
           return -1.0;
         }
-        return RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out", dir->File("batch-{n}.png")});
+        return RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out",
+                        dir->File("batch-{n}.png")});
       },
       [&] {
         return RunOnce({"/bin/sh", "-c",
-                        "seq 1 " + std::to_string(Pictures) + " | xargs -P " + processors + " -I{} " + OMBRITH_BINARY +
-                            " render --generations {} --out " + dir->File("single-{}.png")});
+                        "seq 1 " + std::to_string(Pictures) + " | xargs -P " + processors +
+                            " -I{} " + OMBRITH_BINARY + " render --generations {} --out " +
+                            dir->File("single-{}.png")});
       });
   if (batch_total > 0) {
-    state.counters["pictures_per_s"] = benchmark::Counter(Pictures * static_cast<double>(state.iterations()) / batch_total);
+    state.counters["pictures_per_s"] =
+        benchmark::Counter(Pictures * static_cast<double>(state.iterations()) / batch_total);
   }
 }
-BENCHMARK(BM_BatchVsSingleProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_BatchVsSingleProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

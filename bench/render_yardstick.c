@@ -36,17 +36,21 @@ static void generate(void) {
   for (int level = 7; level >= 1; --level) {
     const int step = 1 << (level - 1), half = step / 2;
     for (int z = 0; z <= Last; z += step)
-      for (int x = half; x <= Last; x += step) point(x, z, step, (int16_t)(map[x - half][z] + map[x + half][z]), 2);
+      for (int x = half; x <= Last; x += step)
+        point(x, z, step, (int16_t)(map[x - half][z] + map[x + half][z]), 2);
     for (int x = 0; x <= Last; x += step)
-      for (int z = half; z <= Last; z += step) point(x, z, step, (int16_t)(map[x][z - half] + map[x][z + half]), 2);
+      for (int z = half; z <= Last; z += step)
+        point(x, z, step, (int16_t)(map[x][z - half] + map[x][z + half]), 2);
     for (int x = half; x <= Last; x += step)
       for (int z = half; z <= Last; z += step)
         point(x, z, step,
-              (int16_t)(map[x - half][z - half] + map[x - half][z + half] + map[x + half][z - half] + map[x + half][z + half]),
+              (int16_t)(map[x - half][z - half] + map[x - half][z + half] +
+                        map[x + half][z - half] + map[x + half][z + half]),
               4);
   }
   for (int x = 0; x < Side; ++x)
-    for (int z = 0; z < Side; ++z) map[x][z] = map[x][z] > 63 ? 63 : map[x][z] < -63 ? -63 : map[x][z];
+    for (int z = 0; z < Side; ++z)
+      map[x][z] = map[x][z] > 63 ? 63 : map[x][z] < -63 ? -63 : map[x][z];
 }
 
 static void entry(int n, int r, int g, int b) {
@@ -66,7 +70,8 @@ enum Mode { Plain, Ridge, Skirt };
 
 /* Bresenham, both ends included, the diagonal step at err = 0; a ridge point
  * hangs a skirt of depth rows below it, shaded down from fill. */
-static void segment(int x1, int y1, int x2, int y2, uint8_t colour, enum Mode mode, uint8_t fill, int depth) {
+static void segment(int x1, int y1, int x2, int y2, uint8_t colour, enum Mode mode, uint8_t fill,
+                    int depth) {
   int dx = x2 - x1, dy = y2 - y1, sx = 1, sy = 1;
   if (dx < 0) dx = -dx, sx = -1;
   if (dy < 0) dy = -dy, sy = -1;
@@ -117,8 +122,8 @@ static int write_png(const char* path) {
     return 1;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (int n = 0; n < 256; ++n) {
     colours[n].red = (png_byte)((palette[n][0] * 255 + 31) / 63);

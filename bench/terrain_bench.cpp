@@ -35,7 +35,10 @@ void BM_GenerateFloor(benchmark::State& state) {
   for (auto _ : state) RandomChain(seed);
   benchmark::DoNotOptimize(seed);
 }
-BENCHMARK(BM_GenerateFloor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenerateFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The time shown is the Generate's alone; x_floor is that time over the
 // floor's, each iteration running both one after the other so that both
@@ -66,13 +69,21 @@ void BM_Generate(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(generated - start).count());
   }
   benchmark::DoNotOptimize(chain_seed);
-  state.counters["x_floor"] = std::chrono::duration<double>(generating) / std::chrono::duration<double>(floor);
-  state.counters["ns_per_point"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * terrain::PointsPerRun,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(generating) / std::chrono::duration<double>(floor);
+  state.counters["ns_per_point"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * terrain::PointsPerRun,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   platform::AttachHost(nullptr);
 }
 // Arguments are twice the roughness: smooth, normal, rough.
-BENCHMARK(BM_Generate)->UseManualTime()->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Generate)
+    ->UseManualTime()
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

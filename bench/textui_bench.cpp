@@ -52,8 +52,8 @@ BENCHMARK(BM_ShowMessageFifteenCentredLines)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuBarDrawOnly(benchmark::State& state) {
   TextUiMachine machine;
-  const std::array<textui::MenuItemText, 8> menu = {"Generate ", "Display ", "Randomize ", "View ",
-                                                     "Edge ",     "Settings ", "Quit ",     ""};
+  const std::array<textui::MenuItemText, 8> menu = {"Generate ", "Display ",  "Randomize ", "View ",
+                                                    "Edge ",     "Settings ", "Quit ",      ""};
   for (auto _ : state) benchmark::DoNotOptimize(textui::MenuBar(1, 131, menu));
 }
 BENCHMARK(BM_MenuBarDrawOnly)->Unit(benchmark::kMicrosecond);
@@ -76,8 +76,9 @@ void BM_GenerateChirp(benchmark::State& state) {
     machine.host.ClearLogs();
     state.ResumeTiming();
   }
-  state.counters["ns_per_iteration"] = benchmark::Counter(static_cast<double>(state.iterations()) * 22'480,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_iteration"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 22'480,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GenerateChirp)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,6 @@
 // latency of the whole program under Xvfb: bench/window_e2e.sh.)
 #include <benchmark/benchmark.h>
 
-#include "output/vga_screen.h"
 #include "hosts/window/screenshot.h"
 #include "output/vga_screen.h"
 #include "platform/bios.h"
@@ -51,7 +50,9 @@ BENCHMARK(BM_DrawGraphicsScreen);
 
 void BM_ScaleTextForScreenshot(benchmark::State& state) {
   const output::Picture p = output::DrawScreen(BusyText(), true);
-  for (auto _ : state) benchmark::DoNotOptimize(output::ScaleSharp(p, hosts::ScreenshotWidth, hosts::ScreenshotHeight));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        output::ScaleSharp(p, hosts::ScreenshotWidth, hosts::ScreenshotHeight));
 }
 BENCHMARK(BM_ScaleTextForScreenshot)->Unit(benchmark::kMillisecond);
 

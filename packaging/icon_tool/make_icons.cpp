@@ -50,8 +50,10 @@ Image ReadPng(const std::string& path) {
   png_read_update_info(png, info);
   image.width = static_cast<int>(png_get_image_width(png, info));
   image.height = static_cast<int>(png_get_image_height(png, info));
-  image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
-  for (int y = 0; y < image.height; ++y) rows.push_back(&image.rgb[static_cast<std::size_t>(y * image.width) * 3]);
+  image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
+                   3);
+  for (int y = 0; y < image.height; ++y)
+    rows.push_back(&image.rgb[static_cast<std::size_t>(y * image.width) * 3]);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -68,8 +70,9 @@ void WritePng(const std::string& path, const Image& image) {
     throw std::runtime_error("cannot write " + path);
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     png_write_row(png, &image.rgb[static_cast<std::size_t>(y * image.width) * 3]);
@@ -105,16 +108,20 @@ Image Scaled(const Image& source, int left, int top, int side, int size) {
       double weight = 0;
       for (int sy = static_cast<int>(std::floor(y0)); sy < static_cast<int>(std::ceil(y1)); ++sy) {
         const double wy = std::fmin(y1, sy + 1.0) - std::fmax(y0, static_cast<double>(sy));
-        for (int sx = static_cast<int>(std::floor(x0)); sx < static_cast<int>(std::ceil(x1)); ++sx) {
+        for (int sx = static_cast<int>(std::floor(x0)); sx < static_cast<int>(std::ceil(x1));
+             ++sx) {
           const double w = wy * (std::fmin(x1, sx + 1.0) - std::fmax(x0, static_cast<double>(sx)));
-          const unsigned char* p = &source.rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(source.width) +
-                                                static_cast<std::size_t>(sx)) * 3];
+          const unsigned char* p =
+              &source.rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(source.width) +
+                           static_cast<std::size_t>(sx)) *
+                          3];
           for (int c = 0; c < 3; ++c) sum[c] += w * ToLinear(p[c]);
           weight += w;
         }
       }
       unsigned char* q = &out.rgb[(static_cast<std::size_t>(oy) * static_cast<std::size_t>(size) +
-                                   static_cast<std::size_t>(ox)) * 3];
+                                   static_cast<std::size_t>(ox)) *
+                                  3];
       for (int c = 0; c < 3; ++c) q[c] = FromLinear(sum[c] / weight);
     }
   }
@@ -124,7 +131,8 @@ Image Scaled(const Image& source, int left, int top, int side, int size) {
 int Number(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > 1 << 16) throw std::runtime_error(std::string("not a size: ") + text);
+  if (end == text || *end != '\0' || value < 0 || value > 1 << 16)
+    throw std::runtime_error(std::string("not a size: ") + text);
   return static_cast<int>(value);
 }
 
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 6; i < argc; ++i) {
       const int size = Number(argv[i]);
-      if (size == 0 || size > side) throw std::runtime_error(std::string("not a size between 1 and the square's: ") + argv[i]);
+      if (size == 0 || size > side)
+        throw std::runtime_error(std::string("not a size between 1 and the square's: ") + argv[i]);
       WritePng(std::string(argv[5]) + argv[i] + ".png", Scaled(picture, left, top, side, size));
     }
   } catch (const std::exception& e) {

@@ -28,6 +28,7 @@ struct CommandLine {
 
 // args: the arguments after the program's name. Help, the version and the
 // completion data go to out, an error (one line) to err.
-CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err);
 
 }  // namespace app

@@ -43,11 +43,13 @@ std::string OtherBuild(void* handle, const std::string& name, const std::filesys
   const std::string_view ours(OwnBuild.data());
   const auto* text = static_cast<const char*>(::dlsym(handle, hosts::FrontEndBuildSymbol));
   // A string of ours is short; anything longer is not one.
-  const std::string_view theirs(text != nullptr ? text : "", text != nullptr ? ::strnlen(text, 64) : 0);
+  const std::string_view theirs(text != nullptr ? text : "",
+                                text != nullptr ? ::strnlen(text, 64) : 0);
   if (theirs == ours) return {};
   const std::string_view our_version = ours.substr(0, ours.rfind(' '));
   const std::size_t space = theirs.rfind(' ');
-  const std::string_view their_version = space == std::string_view::npos ? std::string_view() : theirs.substr(0, space);
+  const std::string_view their_version =
+      space == std::string_view::npos ? std::string_view() : theirs.substr(0, space);
   std::string from;
   if (their_version.empty()) {
     from = "another build of ombrith";
@@ -56,8 +58,8 @@ std::string OtherBuild(void* handle, const std::string& name, const std::filesys
   } else {
     from = "a build of ombrith " + std::string(their_version) + " with other shared types";
   }
-  return "the " + name + " front end in " + module.string() + " is from " + from + "; this is ombrith " +
-         std::string(our_version);
+  return "the " + name + " front end in " + module.string() + " is from " + from +
+         "; this is ombrith " + std::string(our_version);
 }
 
 }  // namespace
@@ -85,8 +87,8 @@ hosts::FrontEndStart StartFrontEnd(const std::string& name, const hosts::FrontEn
   }
   if (module.empty()) {
     start.failure = hosts::FrontEndFailure::NotInstalled;
-    start.error = "the " + name + " front end cannot be found: there is no " + file + " in " + ModuleFoldersText() +
-                  " (ombrith render and --ui headless need none)";
+    start.error = "the " + name + " front end cannot be found: there is no " + file + " in " +
+                  ModuleFoldersText() + " (ombrith render and --ui headless need none)";
     return start;
   }
   // Kept loaded to the end of the process: its host and its handlers live there.

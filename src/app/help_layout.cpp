@@ -31,7 +31,8 @@ std::string Wrap(std::string_view text, std::size_t width) {
 HelpFormatter::HelpFormatter() { column_width(NameColumn); }
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool positional) const {
-  return Entry(make_option_name(option, positional) + make_option_opts(option), make_option_desc(option));
+  return Entry(make_option_name(option, positional) + make_option_opts(option),
+               make_option_desc(option));
 }
 
 std::string HelpFormatter::make_subcommand(const CLI::App* command) const {

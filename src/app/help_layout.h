@@ -3,7 +3,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +21,8 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_option(const CLI::Option* option, bool positional) const override;
   std::string make_subcommand(const CLI::App* command) const override;
   // One blank line between the parts, where CLI11 puts two between groups.
-  std::string make_group(std::string group, bool positional, std::vector<const CLI::Option*> options) const override;
+  std::string make_group(std::string group, bool positional,
+                         std::vector<const CLI::Option*> options) const override;
   std::string make_usage(const CLI::App* app, std::string name) const override;
   std::string make_description(const CLI::App* app) const override;
 

@@ -12,12 +12,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const app::CommandLine command_line = app::ParseCommandLine(args, std::cout, std::cerr);
   switch (command_line.command) {
-    case app::CommandLine::Command::Program:
-      return app::RunProgram(command_line.program);
-    case app::CommandLine::Command::Render:
-      return app::RunRender(command_line.render);
-    case app::CommandLine::Command::Done:
-      break;
+    case app::CommandLine::Command::Program: return app::RunProgram(command_line.program);
+    case app::CommandLine::Command::Render: return app::RunRender(command_line.render);
+    case app::CommandLine::Command::Done: break;
   }
   return command_line.status;
 }

@@ -1,13 +1,14 @@
 #include "app/run_program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,8 @@ int FeedKeysFile(const std::string& path, hosts::HeadlessHost& host) {
   }
   if (fd >= 0 && !from_input) ::close(fd);
   if (read_errno != 0) {
-    std::cerr << "ombrith: cannot read the key script from " << name << ": " << std::strerror(read_errno) << "\n";
+    std::cerr << "ombrith: cannot read the key script from " << name << ": "
+              << std::strerror(read_errno) << "\n";
     return platform::ExitIoError;
   }
   std::optional<hosts::KeyScript> script;
@@ -81,12 +83,16 @@ int FeedKeysFile(const std::string& path, hosts::HeadlessHost& host) {
 
 int RunHeadless(const RunOptions& options) {
   if (options.frame_out && output::IsTerminalOutput(*options.frame_out)) {
-    std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, or give --frame-out a file name\n";
+    std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, "
+                 "or give --frame-out a file name\n";
     return platform::ExitUsage;
   }
-  if (options.screen_out && options.frame_out && output::SameDestination(*options.screen_out, *options.frame_out)) {
-    const std::string where = output::IsStandardOutput(*options.frame_out) ? "standard output" : *options.frame_out;
-    std::cerr << "ombrith: --screen-out and --frame-out would both write to " << where << ": give each a file of its own\n";
+  if (options.screen_out && options.frame_out &&
+      output::SameDestination(*options.screen_out, *options.frame_out)) {
+    const std::string where =
+        output::IsStandardOutput(*options.frame_out) ? "standard output" : *options.frame_out;
+    std::cerr << "ombrith: --screen-out and --frame-out would both write to " << where
+              << ": give each a file of its own\n";
     return platform::ExitUsage;
   }
   hosts::HeadlessHost host;
@@ -102,7 +108,8 @@ int RunHeadless(const RunOptions& options) {
       return platform::ExitUsage;
     }
   } else if (options.keys_file) {
-    if (const int status = FeedKeysFile(*options.keys_file, host); status != platform::ExitOk) return status;
+    if (const int status = FeedKeysFile(*options.keys_file, host); status != platform::ExitOk)
+      return status;
   }
   bool outputs_written = false;
   std::vector<std::string> write_errors;
@@ -110,7 +117,8 @@ int RunHeadless(const RunOptions& options) {
     if (outputs_written) return;
     outputs_written = true;
     std::string error;
-    if (options.screen_out && !output::WriteOutputFile(*options.screen_out, output::ScreenText(), error)) {
+    if (options.screen_out &&
+        !output::WriteOutputFile(*options.screen_out, output::ScreenText(), error)) {
       write_errors.push_back(error);
     }
     // The screen as a monitor would show it: the frame through the colours
@@ -119,10 +127,11 @@ int RunHeadless(const RunOptions& options) {
     if (options.frame_out) {
       std::string png;
       if (platform::VideoMode() == platform::GraphicsMode) {
-        png = output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false,
-                                     output::PictureText());
+        png = output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1,
+                                     false, output::PictureText());
       } else {
-        output::PngImage image = output::RgbImage(output::DrawScreen(output::CaptureScreen(), true));
+        output::PngImage image =
+            output::RgbImage(output::DrawScreen(output::CaptureScreen(), true));
         image.text = output::PictureText();
         png = output::EncodePng(image);
       }
@@ -141,7 +150,8 @@ int RunHeadless(const RunOptions& options) {
   // A failed write is what the user needs to hear of first and alone: the
   // files they asked for are not there. Each is tried, and told, on its own.
   if (!write_errors.empty()) {
-    for (const std::string& error : write_errors) std::cerr << "ombrith: cannot write " << error << "\n";
+    for (const std::string& error : write_errors)
+      std::cerr << "ombrith: cannot write " << error << "\n";
     return platform::ExitIoError;
   }
   if (status == platform::ExitScriptUsedUp) {
@@ -173,9 +183,11 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
 }  // namespace
 
 int RunProgram(const RunOptions& options) {
-  const bool headless_only = options.keys || options.keys_file || options.screen_out || options.frame_out;
+  const bool headless_only =
+      options.keys || options.keys_file || options.screen_out || options.frame_out;
   if (headless_only && options.front_end != FrontEnd::Headless) {
-    std::cerr << "ombrith: --keys, --keys-file, --screen-out and --frame-out work with --ui headless only\n";
+    std::cerr << "ombrith: --keys, --keys-file, --screen-out and --frame-out work with --ui "
+                 "headless only\n";
     return platform::ExitUsage;
   }
   if (options.front_end == FrontEnd::Headless) return RunHeadless(options);
@@ -192,8 +204,9 @@ int RunProgram(const RunOptions& options) {
       hosts::FrontEndStart terminal = StartFrontEnd("terminal", front_end);
       if (start.failure == hosts::FrontEndFailure::NotInstalled &&
           terminal.failure == hosts::FrontEndFailure::NotInstalled) {
-        start.error = "no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
-                      ModuleFoldersText() + " (ombrith render and --ui headless need none)";
+        start.error =
+            "no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
+            ModuleFoldersText() + " (ombrith render and --ui headless need none)";
       } else if (terminal.host || start.failure != hosts::FrontEndFailure::Unavailable ||
                  terminal.failure != hosts::FrontEndFailure::Unavailable) {
         start = std::move(terminal);
@@ -204,7 +217,8 @@ int RunProgram(const RunOptions& options) {
   }
   if (!start.host) {
     std::cerr << "ombrith: " << start.error << "\n";
-    return start.failure == hosts::FrontEndFailure::Failed ? platform::ExitIoError : platform::ExitUsage;
+    return start.failure == hosts::FrontEndFailure::Failed ? platform::ExitIoError
+                                                           : platform::ExitUsage;
   }
   return RunInteractive(std::move(start.host), options);
 }

@@ -15,8 +15,9 @@ enum class FrontEnd : uint8_t { Auto, Window, Terminal, Headless };
 struct RunOptions {
   FrontEnd front_end = FrontEnd::Auto;
   platform::MachineSettings machine;
-  std::optional<std::string> keys;       // headless: the key script
-  std::optional<std::string> keys_file;   // headless: a file holding the key script, - for standard input
+  std::optional<std::string> keys;  // headless: the key script
+  std::optional<std::string>
+      keys_file;  // headless: a file holding the key script, - for standard input
   std::optional<std::string> screen_out;  // headless: the text screen, when the script is used up
   std::optional<std::string> frame_out;   // headless: the mode-13h frame as a PNG, likewise
   hosts::FrontEndOptions front_end_options;  // window and terminal

@@ -8,7 +8,8 @@
 namespace devices {
 
 void InitVga() {
-  for (std::size_t y = 0; y < Vga.RowOffset.size(); ++y) Vga.RowOffset[y] = static_cast<uint16_t>(y * 320);
+  for (std::size_t y = 0; y < Vga.RowOffset.size(); ++y)
+    Vga.RowOffset[y] = static_cast<uint16_t>(y * 320);
 }
 
 void SetVideoMode(uint8_t mode) {

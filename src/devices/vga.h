@@ -19,7 +19,8 @@ void LoadPalette(const uint8_t* table);
 
 // No clipping: the caller keeps 0 <= x <= 319 and 0 <= y <= 199.
 inline void PutPixel(int16_t x, int16_t y, uint8_t colour) {
-  platform::FrameMemory()[static_cast<uint16_t>(Vga.RowOffset[static_cast<uint8_t>(y)] + x)] = colour;
+  platform::FrameMemory()[static_cast<uint16_t>(Vga.RowOffset[static_cast<uint8_t>(y)] + x)] =
+      colour;
 }
 
 // Pixels x..lastX of row y, as one block fill. No clipping.

@@ -45,7 +45,8 @@ inline void Plot(Pixels& pixels, int16_t x, int16_t y, uint8_t colour) {
 inline bool Visible(int16_t x, int16_t y) { return x < VisibleColumns && y < VisibleRows; }
 
 template <typename Pixels, SegmentMode Mode, int Depth = 0>
-void WalkSegment(Pixels& pixels, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int depth = 0);
+void WalkSegment(Pixels& pixels, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
+                 int depth = 0);
 
 // The skirt below a visible ridge point (x, y): the walk of a Skirt segment
 // from (x, y + 1) to (x, y + depth). For a depth of 1 or more and a point on
@@ -57,12 +58,15 @@ template <typename Pixels, int Depth>
 inline void HangSkirt(Pixels& pixels, int16_t x, int16_t y, int depth, uint8_t fill) {
   if constexpr (Depth > 0) depth = Depth;
   if (depth >= 1 && x >= 0 && y >= 0) {
-    const std::size_t top = devices::Vga.RowOffset[static_cast<uint8_t>(y + 1)] + static_cast<std::size_t>(x);
+    const std::size_t top =
+        devices::Vga.RowOffset[static_cast<uint8_t>(y + 1)] + static_cast<std::size_t>(x);
     const int rows = y + depth <= LastDrawnRow ? depth : LastDrawnRow - y;
-    for (int i = 0; i < rows; ++i) pixels.Store(top + static_cast<std::size_t>(i) * RowBytes, static_cast<uint8_t>(fill + i));
+    for (int i = 0; i < rows; ++i)
+      pixels.Store(top + static_cast<std::size_t>(i) * RowBytes, static_cast<uint8_t>(fill + i));
     return;
   }
-  WalkSegment<Pixels, Skirt>(pixels, x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), fill);
+  WalkSegment<Pixels, Skirt>(pixels, x, static_cast<int16_t>(y + 1), x,
+                             static_cast<int16_t>(y + depth), fill);
 }
 
 // Bresenham's integer walk, both end points included; at err = 0 it takes
@@ -70,7 +74,8 @@ inline void HangSkirt(Pixels& pixels, int16_t x, int16_t y, int depth, uint8_t f
 // instance, so the innermost loop carries no test of either. FillColor and
 // the depth cannot change while a segment is drawn: they are read once.
 template <typename Pixels, SegmentMode Mode, int Depth>
-void WalkSegment(Pixels& pixels, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int depth) {
+void WalkSegment(Pixels& pixels, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
+                 int depth) {
   const uint8_t fill = Display.FillColor;
 
   int dx = x2 - x1;
@@ -124,7 +129,8 @@ void WalkSegment(Pixels& pixels, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // The skirt depth of a ridge, from Roughness: 3, 6 and 12 for the three
 // settings.
 inline int SkirtDepth() {
-  return static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
+  return static_cast<int16_t>(
+      terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
 }
 
 // Calls draw with the skirt depth as a template argument where it is one of
@@ -133,14 +139,15 @@ inline int SkirtDepth() {
 template <typename Draw>
 inline void WithSkirtDepth(int depth, Draw draw) {
   switch (depth) {
-    case 3: draw.template operator()<3>(depth); break;   // smooth
-    case 6: draw.template operator()<6>(depth); break;   // normal
-    case 12: draw.template operator()<12>(depth); break; // rough
+    case 3: draw.template operator()<3>(depth); break;    // smooth
+    case 6: draw.template operator()<6>(depth); break;    // normal
+    case 12: draw.template operator()<12>(depth); break;  // rough
     default: draw.template operator()<0>(depth); break;
   }
 }
 
-constexpr int16_t SeaRow = 80;  // sea level on the far depth line; each line nearer is one row lower
+constexpr int16_t SeaRow =
+    80;  // sea level on the far depth line; each line nearer is one row lower
 constexpr int16_t ColumnsPerPoint = 3;
 constexpr int DepthLines = terrain::MapSize - 1;  // the near edge z = 128 is never drawn
 constexpr int SegmentsPerLine = terrain::MapSize - 1;
@@ -149,22 +156,22 @@ constexpr int SegmentsPerLine = terrain::MapSize - 1;
 // horizon colour; the rows below are left to the terrain.
 template <typename Pixels>
 void DrawSky(Pixels& pixels) {
-  for (int16_t y = 0; y <= 84; ++y) pixels.Row(y, static_cast<uint8_t>(y < 42 ? 1 : y <= 72 ? y - 41 : 31));
+  for (int16_t y = 0; y <= 84; ++y)
+    pixels.Row(y, static_cast<uint8_t>(y < 42 ? 1 : y <= 72 ? y - 41 : 31));
 }
 
 inline uint8_t EdgeColour(int x, int z, int16_t left_height) {
   switch (Display.EdgeMode) {
-    case BlackEdges:
-      return 0;
+    case BlackEdges: return 0;
     case SmartEdges: {
       // A ridge is outlined where the ground just behind it lies lower, and
       // along the whole far edge, where nothing lies behind.
       if (z == 0) return 0;
-      const int16_t behind = terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z - 1)];
+      const int16_t behind =
+          terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z - 1)];
       return behind < left_height ? 0 : Display.FillColor;
     }
-    default:
-      return Display.FillColor;
+    default: return Display.FillColor;
   }
 }
 
@@ -177,14 +184,18 @@ void DrawTerrain(Pixels& pixels, int depth) {
   for (int z = 0; z < DepthLines; ++z) {
     const auto sea_row = static_cast<int16_t>(SeaRow + z);
     for (int x = 0; x < SegmentsPerLine; ++x) {
-      const int16_t b = terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
-      const int16_t c = terrain::Terrain.HeightMap[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(z)];
+      const int16_t b =
+          terrain::Terrain.HeightMap[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
+      const int16_t c =
+          terrain::Terrain.HeightMap[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(z)];
       const auto left = static_cast<int16_t>(ColumnsPerPoint * x);
       const auto right = static_cast<int16_t>(left + ColumnsPerPoint);
       const bool seen = left < VisibleColumns;
       if (b <= terrain::SeaLevel && c <= terrain::SeaLevel) {
         // Flat at sea level, shaded by the depth of the left end alone.
-        if (seen) WalkSegment<Pixels, Plain>(pixels, left, sea_row, right, sea_row, static_cast<uint8_t>(32 - b / 2));
+        if (seen)
+          WalkSegment<Pixels, Plain>(pixels, left, sea_row, right, sea_row,
+                                     static_cast<uint8_t>(32 - b / 2));
       } else {
         Display.FillColor = static_cast<uint8_t>(127 - b);
         if (!seen) continue;
@@ -200,7 +211,8 @@ void DrawTerrain(Pixels& pixels, int depth) {
 template <typename Pixels>
 void DrawPicture(Pixels& pixels) {
   DrawSky(pixels);
-  WithSkirtDepth(SkirtDepth(), [&pixels]<int Depth>(int depth) { DrawTerrain<Pixels, Depth>(pixels, depth); });
+  WithSkirtDepth(SkirtDepth(),
+                 [&pixels]<int Depth>(int depth) { DrawTerrain<Pixels, Depth>(pixels, depth); });
 }
 
 }  // namespace display::drawing

@@ -19,8 +19,8 @@ void SetEntry(int n, int red, int green, int blue) {
 void BuildPalette() {
   SetEntry(0, 0, 0, 0);
   for (int n = 1; n <= 31; ++n) SetEntry(n, n + 18, 49 - n, 48);  // sky, blue-green to purple
-  SetEntry(32, 14, 14, 62);                                        // water at sea level
-  for (int n = 33; n <= 63; ++n) SetEntry(n, 0, 0, 94 - n);        // deeper water, darker
+  SetEntry(32, 14, 14, 62);                                       // water at sea level
+  for (int n = 33; n <= 63; ++n) SetEntry(n, 0, 0, 94 - n);       // deeper water, darker
   for (int n = 64; n <= 79; ++n) SetEntry(n, 127 - n, 127 - n, 127 - n);  // peaks: white to grey
   for (int n = 80; n <= 95; ++n) SetEntry(n, 54, 48, 127 - n);            // pale beige
   for (int n = 96; n <= 127; ++n) SetEntry(n, 151 - n, 48, 127 - n);      // tan down to shore green

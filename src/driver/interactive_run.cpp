@@ -44,8 +44,7 @@ constexpr uint8_t MenuBackground = 176;  // the light shade
 // Waits for any key or click. An extended key arrives as 0 and its scan
 // code, and both are read here.
 void WaitForAnyKey(uint8_t click) {
-  while (textui::GetKeyOrClick(true, click, click) == textui::ExtendedKey) {
-  }
+  while (textui::GetKeyOrClick(true, click, click) == textui::ExtendedKey) {}
 }
 
 void ShowSplash() {

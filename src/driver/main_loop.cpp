@@ -33,7 +33,8 @@ constexpr uint8_t CommandQuit = 7;
 
 // The title, a line of 64 blanks that sets the box's width (cut to 60), and
 // 13 empty lines that hold the progress window.
-const textui::MessageText GeneratingText{"Generating Ombrith\\" + std::string(64, ' ') + std::string(13, '\\')};
+const textui::MessageText GeneratingText{"Generating Ombrith\\" + std::string(64, ' ') +
+                                         std::string(13, '\\')};
 
 // The commands other than Quit run with the menu screen saved, and the
 // screen comes back as it was when they end.
@@ -86,7 +87,8 @@ void Display() {
 }
 
 void Randomize() {
-  textui::ShowMessage(platform::CursorColumn(), static_cast<int16_t>(platform::CursorRow() + 2), "Randomizing...", false);
+  textui::ShowMessage(platform::CursorColumn(), static_cast<int16_t>(platform::CursorRow() + 2),
+                      "Randomizing...", false);
   terrain::SeedFromClock();
   platform::Delay(250);
 }

@@ -31,7 +31,9 @@ textui::ChoiceList MakeChoices(std::initializer_list<std::string_view> slots) {
 // Every list opens in row 3, under the first letter of its menu item.
 uint8_t OpenUnderMenuItem(int16_t defaultItem, textui::ChoiceList& choices) {
   textui::SetBoxColors(1, 15, 0);
-  return textui::PopupList(platform::CursorColumn(), static_cast<int16_t>(platform::CursorRow() + 2), defaultItem, "", choices);
+  return textui::PopupList(platform::CursorColumn(),
+                           static_cast<int16_t>(platform::CursorRow() + 2), defaultItem, "",
+                           choices);
 }
 
 void ShowAtCursor(std::string_view text) {
@@ -42,8 +44,10 @@ void ShowAtCursor(std::string_view text) {
 }  // namespace
 
 void ChooseEdges() {
-  textui::ChoiceList EdgeChoices = MakeChoices({"############", "No Edges", "Black Edges", "Smart Edges", ""});
-  const uint8_t result = OpenUnderMenuItem(static_cast<int16_t>(display::Display.EdgeMode + 1), EdgeChoices);
+  textui::ChoiceList EdgeChoices =
+      MakeChoices({"############", "No Edges", "Black Edges", "Smart Edges", ""});
+  const uint8_t result =
+      OpenUnderMenuItem(static_cast<int16_t>(display::Display.EdgeMode + 1), EdgeChoices);
   if (result >= 1 && result <= 3) display::Display.EdgeMode = static_cast<uint8_t>(result - 1);
 }
 
@@ -54,7 +58,8 @@ void ChooseRoughness() {
 }
 
 void ChooseView() {
-  textui::ChoiceList ViewChoices = MakeChoices({"####################", "View From Other Side", "Invert Land & Water", ""});
+  textui::ChoiceList ViewChoices =
+      MakeChoices({"####################", "View From Other Side", "Invert Land & Water", ""});
   const uint8_t result = OpenUnderMenuItem(1, ViewChoices);
   if (result == 1) {
     ShowAtCursor("Flipping, Please Wait...");

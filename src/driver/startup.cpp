@@ -53,10 +53,12 @@ int RunOmbrith() {
   }
   devices::SetVideoMode(platform::TextMode);
 
-  if (platform::LargestFreeBlock() < ImageBufferBytes) return StartupFailure("Not enough memory for OMBRITH.");
+  if (platform::LargestFreeBlock() < ImageBufferBytes)
+    return StartupFailure("Not enough memory for OMBRITH.");
   display::Display.ImageBuffer = platform::AllocateBlock(ImageBufferBytes);
 
-  Program.MainMenu = {"Generate ", "Display ", "Randomize ", "View ", "Edge ", "Settings ", "Quit ", ""};
+  Program.MainMenu = {"Generate ", "Display ",  "Randomize ", "View ",
+                      "Edge ",     "Settings ", "Quit ",      ""};
   display::Display.EdgeMode = display::SmartEdges;
   terrain::Terrain.Roughness = terrain::NormalRoughness;
   terrain::ClearHeightMap();

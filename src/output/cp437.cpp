@@ -6,7 +6,7 @@ namespace output {
 namespace {
 
 constexpr std::array<char32_t, 32> LowSymbols = {
-    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -77,10 +77,16 @@ std::optional<char32_t> NextUtf8(const std::string& text, std::size_t& i) {
   if (lead < 0x80) return lead;
   int extra = 0;
   char32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; value = lead & 0x1Fu; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; value = lead & 0x0Fu; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; value = lead & 0x07u; }
-  else return std::nullopt;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    value = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    value = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    value = lead & 0x07u;
+  } else return std::nullopt;
   for (int k = 0; k < extra; ++k) {
     if (i >= text.size()) return std::nullopt;
     const auto next = static_cast<unsigned char>(text[i]);
@@ -91,7 +97,8 @@ std::optional<char32_t> NextUtf8(const std::string& text, std::size_t& i) {
   // A longer form than the character needs, a UTF-16 surrogate, or beyond
   // Unicode's last character: not UTF-8, whatever the bits spell.
   constexpr char32_t Shortest[] = {0, 0x80, 0x800, 0x10000};
-  if (value < Shortest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return std::nullopt;
+  if (value < Shortest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+    return std::nullopt;
   return value;
 }
 

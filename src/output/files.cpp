@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <climits>
-#include <thread>
-
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "output/private/file_target.h"
 
@@ -126,7 +125,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   // terminal) waits in poll instead, and writes what the other end has room
   // for at once, so that a stop ends it even when it came before the write.
   struct stat status {};
-  const bool could_wait = stop_check != nullptr && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+  const bool could_wait =
+      stop_check != nullptr && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
   while (!bytes.empty()) {
     if (could_wait) {
       if (StopChecked()) {
@@ -137,7 +137,8 @@ bool WriteAll(int fd, std::string_view bytes) {
       const int ready = ::poll(&room, 1, 100);
       if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
     }
-    const std::size_t piece = could_wait ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
+    const std::size_t piece =
+        could_wait ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
     const ssize_t n = ::write(fd, bytes.data(), piece);
     if (n < 0) {
       if (errno == EINTR && !StopChecked()) continue;

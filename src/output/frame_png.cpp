@@ -26,8 +26,8 @@ uint8_t HighestIndex(const uint8_t* frame) {
 
 }  // namespace
 
-std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
-                           PngText text) {
+std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale,
+                           bool aspect, PngText text) {
   const auto frame_width = static_cast<uint32_t>(platform::FrameWidth);
   const auto frame_height = static_cast<uint32_t>(platform::FrameHeight);
   const uint32_t width = frame_width * scale;

@@ -13,7 +13,7 @@ namespace output {
 // is the six-bit colours given (of 256), up to the highest index the frame
 // uses. Each pixel becomes scale x scale pixels;
 // with aspect, rows are stretched by 6/5 for the 4:3 shape of a monitor.
-std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
-                           PngText text);
+std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale,
+                           bool aspect, PngText text);
 
 }  // namespace output

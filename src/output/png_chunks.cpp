@@ -1,8 +1,9 @@
 #include "output/png_chunks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 #include "output/private/deflate.h"
 
@@ -21,12 +22,14 @@ uint32_t Big32(std::string_view bytes) {
 }
 
 bool IsChunkType(std::string_view type) {
-  return std::all_of(type.begin(), type.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  return std::all_of(type.begin(), type.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 }  // namespace
 
-PngChunkReader::PngChunkReader(std::string_view bytes, std::size_t limit) : bytes_(bytes), limit_(limit) {}
+PngChunkReader::PngChunkReader(std::string_view bytes, std::size_t limit)
+    : bytes_(bytes), limit_(limit) {}
 
 PngChunkReader::PngChunkReader(int fd, std::size_t limit) : fd_(fd), limit_(limit) {}
 

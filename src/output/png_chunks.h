@@ -34,7 +34,8 @@ class PngChunkReader {
   // Bytes held whole, or an open descriptor (not closed here), of which no
   // more than limit bytes are read.
   PngChunkReader(std::string_view bytes, std::size_t limit);
-  PngChunkReader(std::string&& bytes, std::size_t limit) = delete;  // the bytes must outlive the reader
+  PngChunkReader(std::string&& bytes,
+                 std::size_t limit) = delete;  // the bytes must outlive the reader
   PngChunkReader(int fd, std::size_t limit);
 
   // The next chunk, whole and its CRC right; nullopt after IEND or at the

@@ -30,7 +30,8 @@ uint8_t Paeth(int a, int b, int c) {
 
 // Row y filtered by type (0 none, 1 sub, 2 up, 3 average, 4 Paeth) into out,
 // its filter byte first; prior is the row above (zeros above the first).
-void FilterRow(int type, const uint8_t* row, const uint8_t* prior, std::size_t stride, std::size_t bpp, uint8_t* out) {
+void FilterRow(int type, const uint8_t* row, const uint8_t* prior, std::size_t stride,
+               std::size_t bpp, uint8_t* out) {
   out[0] = static_cast<uint8_t>(type);
   for (std::size_t i = 0; i < stride; ++i) {
     const int a = i >= bpp ? row[i - bpp] : 0;
@@ -52,7 +53,8 @@ void FilterRow(int type, const uint8_t* row, const uint8_t* prior, std::size_t s
 // the row is likely to compress.
 uint64_t Cost(const uint8_t* filtered, std::size_t stride) {
   uint64_t sum = 0;
-  for (std::size_t i = 1; i <= stride; ++i) sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(filtered[i])));
+  for (std::size_t i = 1; i <= stride; ++i)
+    sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(filtered[i])));
   return sum;
 }
 
@@ -107,4 +109,3 @@ PngImage RgbImage(const Picture& picture) {
 }
 
 }  // namespace output
-

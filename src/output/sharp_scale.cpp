@@ -28,7 +28,9 @@ std::vector<Tap> AxisTaps(int source, int output) {
     int64_t i = num >= 0 ? num / den : -((-num + den - 1) / den);
     const int64_t rest = num - i * den;
     Tap& t = taps[static_cast<std::size_t>(o)];
-    const auto clamp = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, enlarged - 1) / k); };
+    const auto clamp = [&](int64_t v) {
+      return static_cast<int>(std::clamp<int64_t>(v, 0, enlarged - 1) / k);
+    };
     t.a = clamp(i);
     t.b = clamp(i + 1);
     t.weight = static_cast<int>((rest * 256 + den / 2) / den);
@@ -55,9 +57,11 @@ Picture ScaleSharp(const Picture& in, int width, int height) {
   out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const std::vector<Tap> xs = AxisTaps(in.width, width);
   const std::vector<Tap> ys = AxisTaps(in.height, height);
-  std::vector<uint32_t> row_a(static_cast<std::size_t>(width)), row_b(static_cast<std::size_t>(width));
+  std::vector<uint32_t> row_a(static_cast<std::size_t>(width)),
+      row_b(static_cast<std::size_t>(width));
   auto scale_row = [&](int source_row, std::vector<uint32_t>& into) {
-    const uint32_t* src = in.pixels.data() + static_cast<std::size_t>(source_row) * static_cast<std::size_t>(in.width);
+    const uint32_t* src = in.pixels.data() +
+                          static_cast<std::size_t>(source_row) * static_cast<std::size_t>(in.width);
     for (int x = 0; x < width; ++x) {
       const Tap& t = xs[static_cast<std::size_t>(x)];
       into[static_cast<std::size_t>(x)] = Mix(src[t.a], src[t.b], t.weight);
@@ -67,10 +71,12 @@ Picture ScaleSharp(const Picture& in, int width, int height) {
     const Tap& t = ys[static_cast<std::size_t>(y)];
     scale_row(t.a, row_a);
     if (t.weight != 0) scale_row(t.b, row_b);
-    uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    uint32_t* dst =
+        out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (int x = 0; x < width; ++x) {
       dst[x] = t.weight == 0 ? row_a[static_cast<std::size_t>(x)]
-                             : Mix(row_a[static_cast<std::size_t>(x)], row_b[static_cast<std::size_t>(x)], t.weight);
+                             : Mix(row_a[static_cast<std::size_t>(x)],
+                                   row_b[static_cast<std::size_t>(x)], t.weight);
     }
   }
   return out;

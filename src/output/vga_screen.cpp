@@ -15,7 +15,8 @@ void DrawText(const ScreenState& s, bool blink_on, Picture& out) {
   std::array<uint32_t, 16> colors{};
   for (int i = 0; i < 16; ++i) colors[static_cast<std::size_t>(i)] = TextColor(i);
   const bool cursor_shown = blink_on && (s.cursor.shape & platform::CursorHiddenBit) == 0 &&
-                            s.cursor.row < platform::TextRows && s.cursor.column < platform::TextColumns;
+                            s.cursor.row < platform::TextRows &&
+                            s.cursor.column < platform::TextColumns;
   for (int row = 0; row < platform::TextRows; ++row) {
     for (int column = 0; column < platform::TextColumns; ++column) {
       const uint8_t code = s.Char(column + 1, row + 1);
@@ -25,7 +26,9 @@ void DrawText(const ScreenState& s, bool blink_on, Picture& out) {
       // background: in the off phase its dots take the background colour.
       const uint32_t fore = (attr & 0x80) != 0 && !blink_on ? back : colors[attr & 0x0F];
       const bool cursor_here = cursor_shown && s.cursor.row == row && s.cursor.column == column;
-      uint32_t* cell = out.pixels.data() + static_cast<std::size_t>(row * GlyphHeight * TextPixelWidth + column * CellWidth);
+      uint32_t* cell =
+          out.pixels.data() +
+          static_cast<std::size_t>(row * GlyphHeight * TextPixelWidth + column * CellWidth);
       for (int line = 0; line < GlyphHeight; ++line) {
         uint32_t* p = cell + static_cast<std::size_t>(line * TextPixelWidth);
         if (cursor_here && line >= CursorFirstLine) {
@@ -35,7 +38,8 @@ void DrawText(const ScreenState& s, bool blink_on, Picture& out) {
           continue;
         }
         const uint16_t dots = CellRow(code, line);
-        for (int dot = 0; dot < CellWidth; ++dot) p[dot] = (dots >> (CellWidth - 1 - dot) & 1) != 0 ? fore : back;
+        for (int dot = 0; dot < CellWidth; ++dot)
+          p[dot] = (dots >> (CellWidth - 1 - dot) & 1) != 0 ? fore : back;
       }
     }
   }
@@ -43,7 +47,8 @@ void DrawText(const ScreenState& s, bool blink_on, Picture& out) {
 
 void DrawFrame(const ScreenState& s, Picture& out) {
   std::array<uint32_t, 256> colors{};
-  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = Rgb(s.dac[i * 3], s.dac[i * 3 + 1], s.dac[i * 3 + 2]);
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    colors[i] = Rgb(s.dac[i * 3], s.dac[i * 3 + 1], s.dac[i * 3 + 2]);
   for (std::size_t i = 0; i < s.frame.size(); ++i) out.pixels[i] = colors[s.frame[i]];
 }
 
@@ -75,9 +80,11 @@ bool BlinkOn(std::chrono::steady_clock::duration since_origin) {
   return (since_origin / BlinkPhase) % 2 == 0;
 }
 
-std::chrono::steady_clock::duration NextBlinkChange(std::chrono::steady_clock::duration since_origin) {
+std::chrono::steady_clock::duration NextBlinkChange(
+    std::chrono::steady_clock::duration since_origin) {
   if (since_origin.count() < 0) return std::chrono::steady_clock::duration::zero();
-  return (since_origin / BlinkPhase + 1) * std::chrono::duration_cast<std::chrono::steady_clock::duration>(BlinkPhase);
+  return (since_origin / BlinkPhase + 1) *
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(BlinkPhase);
 }
 
 bool Blinks(const ScreenState& s) {

@@ -28,7 +28,9 @@ struct ScreenState {
   bool Graphics() const { return mode == platform::GraphicsMode; }
 
  private:
-  static std::size_t Cell(int column, int row) { return static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2); }
+  static std::size_t Cell(int column, int row) {
+    return static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2);
+  }
 };
 
 ScreenState CaptureScreen();
@@ -50,7 +52,8 @@ inline constexpr std::chrono::microseconds BlinkPhase{16'000'000 / 70};
 // The phase at a moment: true while blinking text and the cursor show.
 bool BlinkOn(std::chrono::steady_clock::duration since_origin);
 // The start of the phase after the one the moment lies in.
-std::chrono::steady_clock::duration NextBlinkChange(std::chrono::steady_clock::duration since_origin);
+std::chrono::steady_clock::duration NextBlinkChange(
+    std::chrono::steady_clock::duration since_origin);
 
 // Whether the picture changes with the blink phase: in text mode, a cell
 // with its blink bit or a visible cursor.

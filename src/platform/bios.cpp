@@ -32,8 +32,12 @@ DacTable MakeDefaultDac() {
   for (int n = 0; n < 16; ++n) set(16 + n, greys[n], greys[n], greys[n]);
 
   // For each block: the top intensity and the floor of each saturation level.
-  struct Block { int top; int floors[3]; };
-  const Block blocks[3] = {{0x3F, {0x00, 0x1F, 0x2D}}, {0x1C, {0x00, 0x0E, 0x14}}, {0x10, {0x00, 0x08, 0x0B}}};
+  struct Block {
+    int top;
+    int floors[3];
+  };
+  const Block blocks[3] = {
+      {0x3F, {0x00, 0x1F, 0x2D}}, {0x1C, {0x00, 0x0E, 0x14}}, {0x10, {0x00, 0x08, 0x0B}}};
   int index = 32;
   for (const Block& block : blocks) {
     for (const int floor : block.floors) {
@@ -50,12 +54,36 @@ DacTable MakeDefaultDac() {
         const int lo = level[0];
         int r = lo, g = lo, b = lo;
         switch (sector) {
-          case 0: r = up; g = lo; b = hi; break;    // blue to magenta
-          case 1: r = hi; g = lo; b = down; break;  // magenta to red
-          case 2: r = hi; g = up; b = lo; break;    // red to yellow
-          case 3: r = down; g = hi; b = lo; break;  // yellow to green
-          case 4: r = lo; g = hi; b = up; break;    // green to cyan
-          default: r = lo; g = down; b = hi; break; // cyan to blue
+          case 0:
+            r = up;
+            g = lo;
+            b = hi;
+            break;  // blue to magenta
+          case 1:
+            r = hi;
+            g = lo;
+            b = down;
+            break;  // magenta to red
+          case 2:
+            r = hi;
+            g = up;
+            b = lo;
+            break;  // red to yellow
+          case 3:
+            r = down;
+            g = hi;
+            b = lo;
+            break;  // yellow to green
+          case 4:
+            r = lo;
+            g = hi;
+            b = up;
+            break;  // green to cyan
+          default:
+            r = lo;
+            g = down;
+            b = hi;
+            break;  // cyan to blue
         }
         set(index++, r, g, b);
       }
@@ -93,12 +121,8 @@ void SetMode(uint8_t request) {
 
 void Int10(Registers& r) {
   switch (r.ah()) {
-    case 0x00:
-      SetMode(r.al());
-      break;
-    case 0x01:
-      Pc.video.cursor.shape = r.cx;
-      break;
+    case 0x00: SetMode(r.al()); break;
+    case 0x01: Pc.video.cursor.shape = r.cx; break;
     case 0x02:
       Pc.video.cursor.row = r.dh();
       Pc.video.cursor.column = r.dl();
@@ -117,8 +141,7 @@ void Int10(Registers& r) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -38,7 +38,8 @@ void ScrollWindowUp() {
       text[static_cast<uint16_t>(to + 1)] = text[static_cast<uint16_t>(from + 1)];
     }
   }
-  for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column) PutCell(column, Pc.console.window.y2, ' ');
+  for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column)
+    PutCell(column, Pc.console.window.y2, ' ');
 }
 
 // Moves to the start of the next row of the window, scrolling at its bottom.
@@ -53,9 +54,7 @@ void NewLine() {
 
 }  // namespace
 
-void StartConsole() {
-  Pc.console = ConsoleState{};
-}
+void StartConsole() { Pc.console = ConsoleState{}; }
 
 void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > TextColumns || y2 > TextRows) return;
@@ -67,7 +66,8 @@ ConsoleWindow CurrentWindow() { return Pc.console.window; }
 
 void ClearWindow() {
   for (int row = Pc.console.window.y1; row <= Pc.console.window.y2; ++row) {
-    for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column) PutCell(column, row, ' ');
+    for (int column = Pc.console.window.x1; column <= Pc.console.window.x2; ++column)
+      PutCell(column, row, ' ');
   }
   PlaceCursor(Pc.console.window.x1, Pc.console.window.y1);
 }
@@ -85,11 +85,13 @@ uint8_t CursorColumn() { return static_cast<uint8_t>(ScreenColumn() - Pc.console
 uint8_t CursorRow() { return static_cast<uint8_t>(ScreenRow() - Pc.console.window.y1 + 1); }
 
 void SetTextColor(uint8_t color) {
-  Pc.console.attribute = static_cast<uint8_t>((Pc.console.attribute & 0x70) | (color & 0x0F) | ((color & 0xF0) != 0 ? 0x80 : 0));
+  Pc.console.attribute = static_cast<uint8_t>((Pc.console.attribute & 0x70) | (color & 0x0F) |
+                                              ((color & 0xF0) != 0 ? 0x80 : 0));
 }
 
 void SetBackColor(uint8_t color) {
-  Pc.console.attribute = static_cast<uint8_t>((Pc.console.attribute & 0x8F) | ((color & 0x07) << 4));
+  Pc.console.attribute =
+      static_cast<uint8_t>((Pc.console.attribute & 0x8F) | ((color & 0x07) << 4));
 }
 
 uint8_t TextAttribute() { return Pc.console.attribute; }

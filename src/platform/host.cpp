@@ -24,9 +24,11 @@ TimeOfDay Host::LocalTime() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto since_second = now.time_since_epoch() % std::chrono::seconds(1);
-  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
   return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                   static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec), static_cast<uint8_t>(hundredths)};
+                   static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+                   static_cast<uint8_t>(hundredths)};
 }
 
 Host& CurrentHost() { return *current_host; }

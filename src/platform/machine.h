@@ -23,7 +23,7 @@ struct MachineSettings {
   Adapter adapter = Adapter::Vga;
   uint32_t free_memory = 573'440;  // the largest free block a program finds: 560 KiB
   bool mouse = true;
-  uint8_t coprocessor = 3;  // 0 none, 1 8087, 2 80287, 3 80387 or any later processor
+  uint8_t coprocessor = 3;               // 0 none, 1 8087, 2 80287, 3 80387 or any later processor
   std::optional<TimeOfDay> fixed_clock;  // a clock that always reads this time
 };
 

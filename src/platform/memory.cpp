@@ -14,9 +14,7 @@ Segment64K& SegmentAt(uint16_t segment) {
     case TextSegment: return Memory.text;
     case GraphicsSegment: return Memory.frame;
     case BiosDataSegment: return Memory.bios_data;
-    default:
-      Memory.open_bus.bytes.fill(0xFF);
-      return Memory.open_bus;
+    default: Memory.open_bus.bytes.fill(0xFF); return Memory.open_bus;
   }
 }
 

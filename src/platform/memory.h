@@ -38,8 +38,8 @@ inline constexpr std::size_t FrameBytes = FrameWidth * FrameHeight;
 // program has a machine of its own. All zero at power-on, so it takes no
 // room in the executable.
 struct MachineMemory {
-  Segment64K text;      // B800h
-  Segment64K frame;     // A000h
+  Segment64K text;       // B800h
+  Segment64K frame;      // A000h
   Segment64K bios_data;  // 0040h
   Segment64K open_bus;   // what an unmapped segment reads
 };

@@ -1,10 +1,11 @@
+#include "platform/mouse.h"
+
 #include <algorithm>
 
 #include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/machine_state.h"
-#include "platform/mouse.h"
 
 namespace platform {
 namespace {
@@ -12,14 +13,16 @@ namespace {
 // In text mode the driver reports positions of whole cells, 8 units each, as
 // the drivers of the time did; in graphics modes x moves in steps of 2 over
 // the driver's 640-unit width.
-uint16_t ReportX(int x) { return static_cast<uint16_t>(VideoMode() == GraphicsMode ? (x & ~1) : (x & ~7)); }
-uint16_t ReportY(int y) { return static_cast<uint16_t>(VideoMode() == GraphicsMode ? y : (y & ~7)); }
+uint16_t ReportX(int x) {
+  return static_cast<uint16_t>(VideoMode() == GraphicsMode ? (x & ~1) : (x & ~7));
+}
+uint16_t ReportY(int y) {
+  return static_cast<uint16_t>(VideoMode() == GraphicsMode ? y : (y & ~7));
+}
 
 }  // namespace
 
-void ResetMouseDriver() {
-  Pc.mouse = MouseState{};
-}
+void ResetMouseDriver() { Pc.mouse = MouseState{}; }
 
 void MouseMotion(int dx, int dy) {
   if (!Machine().mouse) return;
@@ -77,8 +80,7 @@ void Int33(Registers& r) {
       Pc.mouse.releases[b] = 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

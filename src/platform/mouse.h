@@ -22,8 +22,8 @@ void MouseButtonChange(MouseButton button, bool down);
 struct MouseState {
   int x = (MouseMaxX + 1) / 2;
   int y = (MouseMaxY + 1) / 2;
-  uint16_t buttons = 0;          // bit 0 left, bit 1 right, set while down
-  uint16_t releases[2] = {0, 0};  // releases since the last query of that button
+  uint16_t buttons = 0;            // bit 0 left, bit 1 right, set while down
+  uint16_t releases[2] = {0, 0};   // releases since the last query of that button
   uint16_t release_x[2] = {0, 0};  // position at the last release
   uint16_t release_y[2] = {0, 0};
 };

@@ -19,7 +19,7 @@ constexpr std::size_t MapLast = MapSize - 1;  // 128
 // ends).
 struct Run {
   uint32_t seed;
-  int32_t marks;      // written so far
+  int32_t marks;       // written so far
   int32_t until_mark;  // evaluations left before the count is the next multiple of 100
 
   void Publish(int32_t count) const {
@@ -48,7 +48,8 @@ inline void EvaluatePoint(Run& run, int16_t& point, double unit, int16_t average
 // The loops advance by step and go on while the index is at most 128, the
 // order of the program's 8-bit loops. Their indices never pass 192, so the
 // wider ones the loops count with here take the same values.
-inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
+inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_t half,
+                         double unit) {
   for (std::size_t z = 0; z <= MapLast; z += step) {
     for (std::size_t x = half; x <= MapLast; x += step) {
       const auto sum = static_cast<int16_t>(map[x - half][z] + map[x + half][z]);
@@ -57,7 +58,8 @@ inline void RefineAlongX(Run& run, HeightGrid& map, std::size_t step, std::size_
   }
 }
 
-inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
+inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_t half,
+                         double unit) {
   for (std::size_t x = 0; x <= MapLast; x += step) {
     auto& column = map[x];
     for (std::size_t z = half; z <= MapLast; z += step) {
@@ -67,13 +69,15 @@ inline void RefineAlongZ(Run& run, HeightGrid& map, std::size_t step, std::size_
   }
 }
 
-inline void RefineCentres(Run& run, HeightGrid& map, std::size_t step, std::size_t half, double unit) {
+inline void RefineCentres(Run& run, HeightGrid& map, std::size_t step, std::size_t half,
+                          double unit) {
   for (std::size_t x = half; x <= MapLast; x += step) {
     const auto& left = map[x - half];
     const auto& right = map[x + half];
     auto& column = map[x];
     for (std::size_t z = half; z <= MapLast; z += step) {
-      const auto sum = static_cast<int16_t>(left[z - half] + left[z + half] + right[z - half] + right[z + half]);
+      const auto sum =
+          static_cast<int16_t>(left[z - half] + left[z + half] + right[z - half] + right[z + half]);
       EvaluatePoint(run, column[z], unit, static_cast<int16_t>(sum / 4));
     }
   }
@@ -92,7 +96,8 @@ inline int16_t Itself(int16_t h) {
 
 inline void RefineFinest(Run& run, HeightGrid& map, double unit) {
   for (std::size_t z = 0; z <= MapLast; ++z) {
-    for (std::size_t x = 0; x <= MapLast; ++x) EvaluatePoint(run, map[x][z], unit, Itself<1>(map[x][z]));
+    for (std::size_t x = 0; x <= MapLast; ++x)
+      EvaluatePoint(run, map[x][z], unit, Itself<1>(map[x][z]));
   }
   for (auto& column : map) {
     for (int16_t& h : column) EvaluatePoint(run, h, unit, Itself<1>(h));

@@ -27,7 +27,9 @@ void ClampHeights() {
 void FlipHeightMap() {
   // z runs to 64 inclusive; the middle row is exchanged with itself.
   for (auto& column : Terrain.HeightMap) {
-    for (int z = 0; z <= MapSize / 2; ++z) std::swap(column[static_cast<std::size_t>(z)], column[static_cast<std::size_t>(MapSize - 1 - z)]);
+    for (int z = 0; z <= MapSize / 2; ++z)
+      std::swap(column[static_cast<std::size_t>(z)],
+                column[static_cast<std::size_t>(MapSize - 1 - z)]);
   }
 }
 

@@ -27,6 +27,8 @@ inline constexpr uint8_t ScanDown = 80;
 // stays. Scan codes go through it too, so 103, 104, 107, 109, 111 and 112
 // (Ctrl+F10, Alt+F1, Alt+F4, Alt+F6, Alt+F8, Alt+F9) arrive as Home, Up,
 // Left, Right, End and Down.
-constexpr uint8_t UpperCased(uint8_t code) { return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 32) : code; }
+constexpr uint8_t UpperCased(uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 32) : code;
+}
 
 }  // namespace textui

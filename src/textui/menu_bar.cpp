@@ -34,7 +34,8 @@ void DrawBar(uint8_t row, int n, int16_t selection, std::span<const MenuItemText
     platform::WriteText(items[static_cast<std::size_t>(k - 1)].view());
   }
   UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
-  for (int column = platform::CursorColumn(); column <= platform::TextColumns; ++column) platform::WriteChar(' ');
+  for (int column = platform::CursorColumn(); column <= platform::TextColumns; ++column)
+    platform::WriteChar(' ');
   platform::MoveCursor(static_cast<uint8_t>(selected_column + 1), row);
 }
 
@@ -42,7 +43,9 @@ void DrawBar(uint8_t row, int n, int16_t selection, std::span<const MenuItemText
 
 uint8_t MenuBar(uint8_t row, int16_t defaultItem, std::span<const MenuItemText> items) {
   int n = 0;
-  while (n < MaxMenuItems && static_cast<std::size_t>(n) < items.size() && !items[static_cast<std::size_t>(n)].empty()) ++n;
+  while (n < MaxMenuItems && static_cast<std::size_t>(n) < items.size() &&
+         !items[static_cast<std::size_t>(n)].empty())
+    ++n;
 
   const bool draw_only = defaultItem > DrawOnlyBase;
   int16_t selection = draw_only ? static_cast<int16_t>(defaultItem - DrawOnlyBase) : defaultItem;
@@ -59,10 +62,8 @@ uint8_t MenuBar(uint8_t row, int16_t defaultItem, std::span<const MenuItemText> 
       if (static_cast<uint8_t>(items[static_cast<std::size_t>(k - 1)][0]) == code) picked = k;
     }
     switch (code) {
-      case EnterKey:
-        return static_cast<uint8_t>(selection);
-      case EscKey:
-        return InputNone;
+      case EnterKey: return static_cast<uint8_t>(selection);
+      case EscKey: return InputNone;
       default:
         selection = MoveSelection(code, PointerAxis::Across, selection, static_cast<int16_t>(n));
         break;

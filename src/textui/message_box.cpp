@@ -97,7 +97,8 @@ void ShowMessage(int16_t x, int16_t y, std::string_view text, bool centre) {
   MessageLines lines = SplitLines(text.substr(0, MessageText::capacity()));
 
   int width = 0;
-  for (int k = 0; k < lines.count; ++k) width = std::max(width, static_cast<int>(lines.line[static_cast<std::size_t>(k)].size()));
+  for (int k = 0; k < lines.count; ++k)
+    width = std::max(width, static_cast<int>(lines.line[static_cast<std::size_t>(k)].size()));
 
   int column = x;
   int row = y;
@@ -117,8 +118,8 @@ void ShowMessage(int16_t x, int16_t y, std::string_view text, bool centre) {
   // The box and its shadow take width + 5 columns; keep them left of column 77.
   if (column + width + 6 > 78) column = 72 - width;
 
-  DrawFrame(static_cast<uint8_t>(column), static_cast<uint8_t>(row), static_cast<uint8_t>(width + 3),
-            static_cast<uint8_t>(lines.count + 2), 2, true);
+  DrawFrame(static_cast<uint8_t>(column), static_cast<uint8_t>(row),
+            static_cast<uint8_t>(width + 3), static_cast<uint8_t>(lines.count + 2), 2, true);
   for (int k = 1; k <= lines.count; ++k) {
     MoveTo(column + 2, row + k);
     platform::WriteText(lines.line[static_cast<std::size_t>(k - 1)].view());

@@ -75,7 +75,8 @@ void SendPointerHome() { MouseSetPosition(PointerHomeX, PointerHomeY); }
 // What the pointer's position says, or InputNone while it is near home.
 uint8_t PointerMovement(PointerAxis axis) {
   MouseGetPosition(TextUi.MouseReport);
-  const int from_home = axis == PointerAxis::Across ? TextUi.MouseReport.x - PointerHomeX : TextUi.MouseReport.y - PointerHomeY;
+  const int from_home = axis == PointerAxis::Across ? TextUi.MouseReport.x - PointerHomeX
+                                                    : TextUi.MouseReport.y - PointerHomeY;
   const int threshold = axis == PointerAxis::Across ? AcrossThreshold : DownThreshold;
   uint8_t code = InputNone;
   if (from_home > threshold) {

@@ -48,7 +48,8 @@ int CountAndFillOptions(ChoiceList& items, int inner_width) {
   int count = 1;
   for (;;) {
     ChoiceText& option = items[static_cast<std::size_t>(count)];
-    while (static_cast<int>(option.size()) < inner_width && option.size() < option.capacity()) option.Append(' ');
+    while (static_cast<int>(option.size()) < inner_width && option.size() < option.capacity())
+      option.Append(' ');
     if (count == LastSlot || items[static_cast<std::size_t>(count + 1)].empty()) return count;
     ++count;
   }
@@ -92,12 +93,14 @@ void DrawChoices(const ListLayout& list, const ChoiceList& items, int selection)
     MoveTo(list.x + 1, list.y + k);
     if (offset + k == selection) {
       UseColors(TextUi.HighlightTextColor, TextUi.HighlightBackColor);
-      TextUi.ListCursor = TextPosition{static_cast<int16_t>(list.x + 2), static_cast<int16_t>(list.y + k)};
+      TextUi.ListCursor =
+          TextPosition{static_cast<int16_t>(list.x + 2), static_cast<int16_t>(list.y + k)};
     } else {
       UseColors(TextUi.BoxTextColor, TextUi.BoxBackColor);
     }
     WriteBoxChar(' ');
-    for (const char c : items[static_cast<std::size_t>(offset + k)].view()) WriteBoxChar(static_cast<uint8_t>(c));
+    for (const char c : items[static_cast<std::size_t>(offset + k)].view())
+      WriteBoxChar(static_cast<uint8_t>(c));
     WriteBoxChar(' ');
   }
   MoveTo(TextUi.ListCursor.column, TextUi.ListCursor.row);
@@ -118,12 +121,11 @@ int SelectChoice(const ListLayout& list, const ChoiceList& items, int start) {
       }
     }
     switch (code) {
-      case EnterKey:
-        return current;
-      case EscKey:
-        return InputNone;
+      case EnterKey: return current;
+      case EscKey: return InputNone;
       default:
-        current = MoveSelection(code, PointerAxis::Down, static_cast<int16_t>(current), static_cast<int16_t>(list.count));
+        current = MoveSelection(code, PointerAxis::Down, static_cast<int16_t>(current),
+                                static_cast<int16_t>(list.count));
         break;
     }
     DrawChoices(list, items, current);
@@ -133,7 +135,8 @@ int SelectChoice(const ListLayout& list, const ChoiceList& items, int start) {
 
 }  // namespace
 
-uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view title, ChoiceList& items) {
+uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view title,
+                  ChoiceList& items) {
   const std::string_view shown_title = title.substr(0, 255);  // as the program's strings hold it
   const int start = defaultItem > 255 ? 1 : defaultItem;
 

@@ -21,6 +21,7 @@ struct TextPosition {
 
 // x, y of 0 or less ask for the default position. Fills short options up
 // with blanks in the caller's list. Returns the chosen option or 255.
-uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view title, ChoiceList& items);
+uint8_t PopupList(int16_t x, int16_t y, int16_t defaultItem, std::string_view title,
+                  ChoiceList& items);
 
 }  // namespace textui

@@ -15,7 +15,9 @@ class ShortString {
 
  public:
   constexpr ShortString() = default;
-  constexpr ShortString(std::string_view text) { Assign(text); }  // NOLINT: strings convert as in the program's language
+  constexpr ShortString(std::string_view text) {
+    Assign(text);
+  }  // NOLINT: strings convert as in the program's language
   constexpr ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
 
   constexpr void Assign(std::string_view text) {
@@ -41,10 +43,16 @@ class ShortString {
   constexpr std::string_view view() const { return std::string_view(chars_.data(), length_); }
   constexpr operator std::string_view() const { return view(); }  // NOLINT
 
-  friend constexpr bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
-  friend constexpr bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+  friend constexpr bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
+  friend constexpr bool operator==(const ShortString& a, std::string_view b) {
+    return a.view() == b;
+  }
   // A literal would otherwise match the two above equally well.
-  friend constexpr bool operator==(const ShortString& a, const char* b) { return a.view() == std::string_view(b); }
+  friend constexpr bool operator==(const ShortString& a, const char* b) {
+    return a.view() == std::string_view(b);
+  }
 
  private:
   uint8_t length_ = 0;

@@ -24,7 +24,8 @@ namespace {
 // an offset and stays inside the text segment.
 std::array<uint16_t, 256> MakeTextRowStart() {
   std::array<uint16_t, 256> table{};
-  for (std::size_t r = 0; r < table.size(); ++r) table[r] = static_cast<uint16_t>((static_cast<int>(r) - 1) * 80);
+  for (std::size_t r = 0; r < table.size(); ++r)
+    table[r] = static_cast<uint16_t>((static_cast<int>(r) - 1) * 80);
   return table;
 }
 const std::array<uint16_t, 256> TextRowStart = MakeTextRowStart();
@@ -34,7 +35,9 @@ uint16_t CharOffset(int16_t x, int16_t y) {
 }
 
 // TextUi.ScreenBytes is public state; a copy never runs past the buffer whatever it holds.
-std::size_t SavedBytes() { return std::min<std::size_t>(TextUi.ScreenBytes, TextUi.ScreenStack[0].size()); }
+std::size_t SavedBytes() {
+  return std::min<std::size_t>(TextUi.ScreenBytes, TextUi.ScreenStack[0].size());
+}
 
 }  // namespace
 
@@ -51,17 +54,21 @@ void SetHighlightColors(int16_t text, int16_t back) {
 
 uint8_t GetScreenChar(int16_t x, int16_t y) { return platform::TextMemory()[CharOffset(x, y)]; }
 
-void PutScreenChar(int16_t x, int16_t y, uint8_t character) { platform::TextMemory()[CharOffset(x, y)] = character; }
+void PutScreenChar(int16_t x, int16_t y, uint8_t character) {
+  platform::TextMemory()[CharOffset(x, y)] = character;
+}
 
 void PushScreen() {
   if (TextUi.ScreenStackDepth >= ScreenStackLimit) return;
   ++TextUi.ScreenStackDepth;
-  platform::CopyFromSegment(TextUi.ScreenStack[TextUi.ScreenStackDepth].data(), {platform::TextSegment, 0}, SavedBytes());
+  platform::CopyFromSegment(TextUi.ScreenStack[TextUi.ScreenStackDepth].data(),
+                            {platform::TextSegment, 0}, SavedBytes());
 }
 
 void PopScreen() {
   if (TextUi.ScreenStackDepth == 0 || TextUi.ScreenStackDepth > ScreenStackLimit) return;
-  platform::CopyToSegment({platform::TextSegment, 0}, TextUi.ScreenStack[TextUi.ScreenStackDepth].data(), SavedBytes());
+  platform::CopyToSegment({platform::TextSegment, 0},
+                          TextUi.ScreenStack[TextUi.ScreenStackDepth].data(), SavedBytes());
   --TextUi.ScreenStackDepth;
 }
 
@@ -77,7 +84,8 @@ void CursorControl(uint8_t mode) {
 
 void FillScreen(uint8_t character) {
   platform::Segment64K& text = platform::TextMemory();
-  for (uint16_t cell = 0; cell < platform::TextCells; ++cell) text[static_cast<uint16_t>(cell * 2)] = character;
+  for (uint16_t cell = 0; cell < platform::TextCells; ++cell)
+    text[static_cast<uint16_t>(cell * 2)] = character;
 }
 
 void Beep(uint16_t frequency) {

@@ -30,7 +30,7 @@ void PopScreen();   // ignored when none is
 
 void CursorControl(uint8_t mode);  // 0 hides the cursor
 void FillScreen(uint8_t character);
-void Beep(uint16_t frequency);     // the tone for 40 ms
+void Beep(uint16_t frequency);  // the tone for 40 ms
 
 void InitTextUi();
 

@@ -4,12 +4,11 @@
 
 #include "driver/startup.h"
 #include "output/png_file.h"
-#include "support/png_reader.h"
-#include "output/vga_screen.h"
 #include "output/vga_screen.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
 #include "platform/host.h"
+#include "support/png_reader.h"
 #include "support/program_fixture.h"
 #include "support/run_binary.h"
 
@@ -44,7 +43,8 @@ class FrameOutTest : public testing_support::ProgramTest {
 TEST_F(FrameOutTest, TextModeIsTheTextScreenAsTheWindowDrawsIt) {
   for (const char* keys : {"", "{Space}", "{Space}e"}) {
     SCOPED_TRACE(keys);
-    const auto r = RunOmbrith({"--ui", "headless", "--clock", "09:30:00", "--keys", keys, "--frame-out", dir.File("f.png")});
+    const auto r = RunOmbrith({"--ui", "headless", "--clock", "09:30:00", "--keys", keys,
+                               "--frame-out", dir.File("f.png")});
     EXPECT_EQ(r.status, platform::ExitScriptUsedUp) << r.err;
     const auto image = testing_support::DecodePng(ReadFile(dir.File("f.png")));
     ASSERT_TRUE(image.has_value());
@@ -55,7 +55,8 @@ TEST_F(FrameOutTest, TextModeIsTheTextScreenAsTheWindowDrawsIt) {
     ASSERT_FALSE(shown.Graphics());
     EXPECT_TRUE(image->pixels == output::RgbImage(output::DrawScreen(shown, true)).pixels);
     // Not a blank picture: the screen has text on it.
-    EXPECT_NE(std::count(image->pixels.begin(), image->pixels.end(), 0), static_cast<std::ptrdiff_t>(image->pixels.size()));
+    EXPECT_NE(std::count(image->pixels.begin(), image->pixels.end(), 0),
+              static_cast<std::ptrdiff_t>(image->pixels.size()));
   }
 }
 
@@ -63,7 +64,8 @@ TEST_F(FrameOutTest, FailuresAreOneLine) {
   const auto unwritable = RunOmbrith({"--ui", "headless", "--frame-out", "/nonexistent-dir/f.png"});
   EXPECT_EQ(unwritable.status, 1);
   // The write, not the used-up script, is what the user hears of.
-  EXPECT_EQ(unwritable.err, "ombrith: cannot write /nonexistent-dir/f.png: No such file or directory\n");
+  EXPECT_EQ(unwritable.err,
+            "ombrith: cannot write /nonexistent-dir/f.png: No such file or directory\n");
   EXPECT_EQ(RunOmbrith({"--frame-out", dir.File("g.png")}).status, 2);  // headless only
 }
 

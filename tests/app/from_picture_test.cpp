@@ -2,7 +2,6 @@
 // pictures, endless devices, huge files, FIFOs without a writer. Each is
 // refused at once in one line; good pictures are taken as ever.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +20,17 @@ using testing_support::RunWatched;
 using testing_support::TempDir;
 
 std::string Big32(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
 class FromPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunOmbrith({"render", "--seed", "0x1234", "--roughness", "rough", "--out", dir.File("good.png")}).status, 0);
+    ASSERT_EQ(RunOmbrith({"render", "--seed", "0x1234", "--roughness", "rough", "--out",
+                          dir.File("good.png")})
+                  .status,
+              0);
     good = ReadFile(dir.File("good.png"));
     settings_at = good.find("--seed 0x00001234");
     ASSERT_NE(settings_at, std::string::npos);
@@ -60,8 +63,10 @@ TEST_F(FromPictureTest, RefusesADamagedOrIncompletePicture) {
   std::string flipped = good;
   flipped[settings_at + 16] ^= 0x01;  // the seed's last digit: 0x1235 would be another landscape
   const std::string header = good.substr(0, 33);
-  const std::size_t text_at = settings_at - 25;  // the settings' tEXt chunk: length, type, keyword, text, CRC
-  const uint32_t text_length = static_cast<unsigned char>(good[text_at + 2]) << 8 | static_cast<unsigned char>(good[text_at + 3]);
+  const std::size_t text_at =
+      settings_at - 25;  // the settings' tEXt chunk: length, type, keyword, text, CRC
+  const uint32_t text_length = static_cast<unsigned char>(good[text_at + 2]) << 8 |
+                               static_cast<unsigned char>(good[text_at + 3]);
   const std::string text = good.substr(text_at, 12 + text_length);
   std::string header_crc = good;
   header_crc[32] ^= 0x10;
@@ -75,14 +80,18 @@ TEST_F(FromPictureTest, RefusesADamagedOrIncompletePicture) {
       {"header-crc.png", header_crc, "is damaged: the CRC of its IHDR chunk is wrong"},
       {"cut.png", good.substr(0, chunk_end), "is cut short before its image data"},
       {"cut-in-image.png", good.substr(0, chunk_end + 6), "is cut short before its image data"},
-      {"no-header.png", good.substr(0, 8) + text + good.substr(chunk_end), "is not a whole PNG: its first chunk is tEXt, not the header (IHDR)"},
-      {"huge-chunk.png", header + Big32(0x7FFF'0000) + "tEXt" + std::string(64, 'x'), "has more than 1024 KiB before its image data"},
-      {"ends-early.png", header + text + good.substr(good.size() - 12), "is not a whole PNG: it ends before its image data"},
+      {"no-header.png", good.substr(0, 8) + text + good.substr(chunk_end),
+       "is not a whole PNG: its first chunk is tEXt, not the header (IHDR)"},
+      {"huge-chunk.png", header + Big32(0x7FFF'0000) + "tEXt" + std::string(64, 'x'),
+       "has more than 1024 KiB before its image data"},
+      {"ends-early.png", header + text + good.substr(good.size() - 12),
+       "is not a whole PNG: it ends before its image data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.name, c.bytes);
-    ExpectRefused(RunWatched({"render", "--from", path, "--out", dir.File("never.png")}), path + " " + c.says);
+    ExpectRefused(RunWatched({"render", "--from", path, "--out", dir.File("never.png")}),
+                  path + " " + c.says);
   }
 }
 
@@ -120,7 +129,8 @@ TEST_F(FromPictureTest, ReadsAPipeOnlyUpToTheImageData) {
   ASSERT_LT(good.size(), 65536u);  // the whole picture fits in the pipe
   ASSERT_EQ(::write(pipe_fds[1], good.data(), good.size()), static_cast<ssize_t>(good.size()));
   ::close(pipe_fds[1]);
-  const auto r = RunWatched({"render", "--from", "/dev/stdin", "--out", dir.File("again.png")}, pipe_fds[0]);
+  const auto r =
+      RunWatched({"render", "--from", "/dev/stdin", "--out", dir.File("again.png")}, pipe_fds[0]);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(dir.File("again.png")), good);
   std::string rest(good.size(), '\0');
@@ -134,7 +144,10 @@ TEST_F(FromPictureTest, ReadsAPipeOnlyUpToTheImageData) {
 // What --from took before it still takes: the pictures and height maps that
 // render writes.
 TEST_F(FromPictureTest, TakesThePicturesAndHeightMapsOfRender) {
-  ASSERT_EQ(RunOmbrith({"render", "--from", dir.File("good.png"), "--heightmap", dir.File("map.png")}).status, 0);
+  ASSERT_EQ(
+      RunOmbrith({"render", "--from", dir.File("good.png"), "--heightmap", dir.File("map.png")})
+          .status,
+      0);
   for (const std::string& from : {dir.File("good.png"), dir.File("map.png")}) {
     SCOPED_TRACE(from);
     const auto r = RunWatched({"render", "--from", from, "--out", dir.File("again.png")});

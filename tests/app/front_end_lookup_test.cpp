@@ -39,17 +39,22 @@ TEST_F(LoneBinary, StillRenders) {
 }
 
 TEST_F(LoneBinary, SaysInOneLineThatAFrontEndCannotBeFoundAndWhere) {
-  const std::string folders = bin() + " or " + fs::path(bin()).parent_path().string() + "/lib/ombrith";
+  const std::string folders =
+      bin() + " or " + fs::path(bin()).parent_path().string() + "/lib/ombrith";
   const struct {
     const char* ui;
     std::string line;
   } cases[] = {
-      {"window", "ombrith: the window front end cannot be found: there is no ombrith-window.so in " + folders +
-                     " (ombrith render and --ui headless need none)\n"},
-      {"terminal", "ombrith: the terminal front end cannot be found: there is no ombrith-terminal.so in " + folders +
-                       " (ombrith render and --ui headless need none)\n"},
-      {"auto", "ombrith: no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
-                   folders + " (ombrith render and --ui headless need none)\n"},
+      {"window",
+       "ombrith: the window front end cannot be found: there is no ombrith-window.so in " +
+           folders + " (ombrith render and --ui headless need none)\n"},
+      {"terminal",
+       "ombrith: the terminal front end cannot be found: there is no ombrith-terminal.so in " +
+           folders + " (ombrith render and --ui headless need none)\n"},
+      {"auto",
+       "ombrith: no front end can be found: there is no ombrith-window.so or ombrith-terminal.so "
+       "in " +
+           folders + " (ombrith render and --ui headless need none)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ui);

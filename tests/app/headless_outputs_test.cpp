@@ -32,7 +32,8 @@ TEST(HeadlessOutputs, BothInOnePlaceAreRefusedBeforeRunning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen + " " + c.frame);
-    const auto r = RunOmbrith({"--ui", "headless", "--keys", " g", "--screen-out", c.screen, "--frame-out", c.frame});
+    const auto r = RunOmbrith(
+        {"--ui", "headless", "--keys", " g", "--screen-out", c.screen, "--frame-out", c.frame});
     EXPECT_EQ(r.status, platform::ExitUsage);
     EXPECT_EQ(r.err, "ombrith: --screen-out and --frame-out would both write to " + c.where +
                          ": give each a file of its own\n");
@@ -40,7 +41,8 @@ TEST(HeadlessOutputs, BothInOnePlaceAreRefusedBeforeRunning) {
     EXPECT_FALSE(std::filesystem::exists(shot));
   }
   // Apart, standard output and a file are as good as ever.
-  const auto apart = RunOmbrith({"--ui", "headless", "--keys", " g", "--screen-out", "-", "--frame-out", shot});
+  const auto apart =
+      RunOmbrith({"--ui", "headless", "--keys", " g", "--screen-out", "-", "--frame-out", shot});
   EXPECT_EQ(apart.status, platform::ExitScriptUsedUp) << apart.err;
   EXPECT_NE(apart.out.find("Generate"), std::string::npos);
   EXPECT_TRUE(testing_support::DecodePng(ReadFile(shot)).has_value());
@@ -52,13 +54,15 @@ TEST(HeadlessOutputs, EachOutputIsWrittenOrToldOfOnItsOwn) {
   TempDir dir;
   const std::string nowhere = dir.File("none/screen.txt");
   const std::string frame = dir.File("frame.png");
-  const auto one = RunOmbrith({"--ui", "headless", "--keys", " g", "--screen-out", nowhere, "--frame-out", frame});
+  const auto one = RunOmbrith(
+      {"--ui", "headless", "--keys", " g", "--screen-out", nowhere, "--frame-out", frame});
   EXPECT_EQ(one.status, platform::ExitIoError);
   EXPECT_EQ(one.err, "ombrith: cannot write " + nowhere + ": No such file or directory\n");
   EXPECT_TRUE(testing_support::DecodePng(ReadFile(frame)).has_value());
 
   const std::string no_frame = dir.File("none/frame.png");
-  const auto both = RunOmbrith({"--ui", "headless", "--keys", " g", "--screen-out", nowhere, "--frame-out", no_frame});
+  const auto both = RunOmbrith(
+      {"--ui", "headless", "--keys", " g", "--screen-out", nowhere, "--frame-out", no_frame});
   EXPECT_EQ(both.status, platform::ExitIoError);
   EXPECT_EQ(both.err, "ombrith: cannot write " + nowhere + ": No such file or directory\n" +
                           "ombrith: cannot write " + no_frame + ": No such file or directory\n");

@@ -16,7 +16,7 @@ TEST(HelpLayout, WrapFillsLinesUpToTheWidth) {
       {"", 10, ""},
       {"one two three", 13, "one two three"},  // exactly the width
       {"one two three", 12, "one two\nthree"},
-      {"  one \n two  ", 20, "one two"},        // blanks of any kind between words
+      {"  one \n two  ", 20, "one two"},  // blanks of any kind between words
       {"a longerthanwidth b", 5, "a\nlongerthanwidth\nb"},
       {"aa bb cc dd", 5, "aa bb\ncc dd"},
   };

@@ -17,7 +17,9 @@ using testing_support::RunOmbrith;
 using testing_support::RunOmbrithWithInput;
 using testing_support::TempDir;
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class KeysFileTest : public ::testing::Test {
  protected:
@@ -44,11 +46,14 @@ TEST_F(KeysFileTest, AScriptLongerThanAnArgumentRunsToItsEnd) {
 // Written over lines (with either line end), a script means what it means in
 // one argument: the screens at the end are the same.
 TEST_F(KeysFileTest, LineBreaksAreNotKeys) {
-  const auto typed = RunOmbrith({"--ui", "headless", "--keys", "{Space}gd{Esc}v", "--screen-out", dir.File("typed")});
+  const auto typed = RunOmbrith(
+      {"--ui", "headless", "--keys", "{Space}gd{Esc}v", "--screen-out", dir.File("typed")});
   ASSERT_EQ(typed.status, platform::ExitScriptUsedUp) << typed.err;
-  for (const char* lines : {"{Space}\ngd\n{Esc}v\n", "{Space}\r\ngd\r\n{Esc}\r\nv", "\n\n{Space}gd{Esc}v"}) {
+  for (const char* lines :
+       {"{Space}\ngd\n{Esc}v\n", "{Space}\r\ngd\r\n{Esc}\r\nv", "\n\n{Space}gd{Esc}v"}) {
     SCOPED_TRACE(lines);
-    const auto r = RunOmbrith({"--ui", "headless", "--keys-file", Write("keys", lines), "--screen-out", dir.File("s")});
+    const auto r = RunOmbrith(
+        {"--ui", "headless", "--keys-file", Write("keys", lines), "--screen-out", dir.File("s")});
     EXPECT_EQ(r.status, platform::ExitScriptUsedUp) << r.err;
     EXPECT_EQ(ReadFile(dir.File("s")), ReadFile(dir.File("typed")));
   }
@@ -64,17 +69,24 @@ TEST_F(KeysFileTest, ErrorsAreOneLineNamingTheFile) {
   const std::string bad = Write("bad", "{Space}\ng\xff");
   const std::string broken = Write("broken", "{Wait\n5}");
   const Case cases[] = {
-      {{"--ui", "headless", "--keys-file", dir.File("none")}, platform::ExitIoError,
-       "ombrith: cannot read the key script from " + dir.File("none") + ": No such file or directory\n"},
-      {{"--ui", "headless", "--keys-file", dir.File("folder")}, platform::ExitIoError,
+      {{"--ui", "headless", "--keys-file", dir.File("none")},
+       platform::ExitIoError,
+       "ombrith: cannot read the key script from " + dir.File("none") +
+           ": No such file or directory\n"},
+      {{"--ui", "headless", "--keys-file", dir.File("folder")},
+       platform::ExitIoError,
        "ombrith: cannot read the key script from " + dir.File("folder") + ": Is a directory\n"},
-      {{"--ui", "headless", "--keys-file", bad}, platform::ExitUsage,
+      {{"--ui", "headless", "--keys-file", bad},
+       platform::ExitUsage,
        "ombrith: " + bad + ": key script: not valid UTF-8 at byte 10\n"},
-      {{"--ui", "headless", "--keys-file", broken}, platform::ExitUsage,
+      {{"--ui", "headless", "--keys-file", broken},
+       platform::ExitUsage,
        "ombrith: " + broken + ": key script: a line break inside braces at byte 6\n"},
-      {{"--ui", "headless", "--keys", "q", "--keys-file", bad}, platform::ExitUsage,
+      {{"--ui", "headless", "--keys", "q", "--keys-file", bad},
+       platform::ExitUsage,
        "ombrith: --keys and --keys-file both give the key script: give one of them\n"},
-      {{"--keys-file", bad}, platform::ExitUsage,
+      {{"--keys-file", bad},
+       platform::ExitUsage,
        "ombrith: --keys, --keys-file, --screen-out and --frame-out work with --ui headless only\n"},
   };
   for (const Case& c : cases) {

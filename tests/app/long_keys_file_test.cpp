@@ -1,8 +1,7 @@
 // --keys-file on input that never ends: a bad byte is told as soon as it is
 // read, whatever would follow it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,7 +31,8 @@ TEST(LongKeysFile, ABadByteIsToldWithoutReadingOn) {
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
   const std::string script = "{Space}g\n\x01";
-  ASSERT_EQ(::write(pipe_fds[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  ASSERT_EQ(::write(pipe_fds[1], script.data(), script.size()),
+            static_cast<ssize_t>(script.size()));
   const auto piped = RunWatched({"--ui", "headless", "--keys-file", "-"}, pipe_fds[0]);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);

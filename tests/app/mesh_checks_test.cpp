@@ -37,7 +37,8 @@ class MeshChecksTest : public testing_support::MachineTest {
 // plane's.
 TEST_F(MeshChecksTest, NormalsFaceTheWayTheSurfaceFaces) {
   for (std::size_t x = 0; x < 129; ++x) {
-    for (std::size_t z = 0; z < 129; ++z) landscape.heights[x][z] = static_cast<int16_t>(static_cast<int>(x) - static_cast<int>(z));
+    for (std::size_t z = 0; z < 129; ++z)
+      landscape.heights[x][z] = static_cast<int16_t>(static_cast<int>(x) - static_cast<int>(z));
   }
   const app::Mesh mesh = app::BuildMesh(landscape, ground);
   // The plane the slope lies in: y = x * a + z * b in metres, its normal
@@ -60,15 +61,18 @@ TEST_F(MeshChecksTest, SeaLevelIsWater) {
   landscape.heights[5][7] = 1;
   landscape.heights[6][7] = -1;
   const app::Mesh mesh = app::BuildMesh(landscape, ground);
-  const auto colour = [&](int x, int z) { return mesh.colours[static_cast<std::size_t>(129 * z + x)]; };
+  const auto colour = [&](int x, int z) {
+    return mesh.colours[static_cast<std::size_t>(129 * z + x)];
+  };
   const auto palette = [&](int index) {
     const uint8_t* c = landscape.palette.data() + 3 * index;
-    return std::array<uint8_t, 3>{static_cast<uint8_t>((c[0] * 255 + 31) / 63), static_cast<uint8_t>((c[1] * 255 + 31) / 63),
+    return std::array<uint8_t, 3>{static_cast<uint8_t>((c[0] * 255 + 31) / 63),
+                                  static_cast<uint8_t>((c[1] * 255 + 31) / 63),
                                   static_cast<uint8_t>((c[2] * 255 + 31) / 63)};
   };
-  EXPECT_EQ(colour(0, 0), palette(32));  // sea level: the surface's blue
-  EXPECT_EQ(colour(6, 7), palette(32));  // just below
-  EXPECT_EQ(colour(5, 7), palette(126)); // the shore
+  EXPECT_EQ(colour(0, 0), palette(32));   // sea level: the surface's blue
+  EXPECT_EQ(colour(6, 7), palette(32));   // just below
+  EXPECT_EQ(colour(5, 7), palette(126));  // the shore
 }
 
 // Lengths are refused that a mesh's single-precision floats cannot hold
@@ -81,24 +85,25 @@ TEST(MeshLengths, OnlyLengthsTheMeshCanHoldAreTaken) {
       const auto r = RunOmbrith({"render", option, length, "--mesh", "/dev/null.obj"});
       SCOPED_TRACE(std::string(option) + " " + length);
       EXPECT_EQ(r.status, 2);
-      EXPECT_EQ(r.err, "ombrith render: " + std::string(option) + " takes a length in metres from 1.2e-38 to 100000, not \"" +
-                           length + "\"\n");
+      EXPECT_EQ(r.err, "ombrith render: " + std::string(option) +
+                           " takes a length in metres from 1.2e-38 to 100000, not \"" + length +
+                           "\"\n");
     }
   }
   TempDir dir;
   for (const char* spacing : {"1.2e-38", "100000"}) {
     for (const char* height : {"1.2e-38", "100000"}) {
       SCOPED_TRACE(std::string(spacing) + " " + height);
-      const auto r = RunOmbrith({"render", "--roughness", "rough", "--spacing", spacing, "--height-scale", height, "--mesh",
-                                 dir.File("m.obj")});
+      const auto r = RunOmbrith({"render", "--roughness", "rough", "--spacing", spacing,
+                                 "--height-scale", height, "--mesh", dir.File("m.obj")});
       ASSERT_EQ(r.status, 0) << r.err;
       std::istringstream obj(ReadFile(dir.File("m.obj")));
       for (std::string word; obj >> word;) {
         ASSERT_EQ(word.find("nan"), std::string::npos);
         ASSERT_EQ(word.find("inf"), std::string::npos);
       }
-      ASSERT_EQ(RunOmbrith({"render", "--roughness", "rough", "--spacing", spacing, "--height-scale", height, "--mesh",
-                            dir.File("m.stl")})
+      ASSERT_EQ(RunOmbrith({"render", "--roughness", "rough", "--spacing", spacing,
+                            "--height-scale", height, "--mesh", dir.File("m.stl")})
                     .status,
                 0);
       const std::string stl = ReadFile(dir.File("m.stl"));
@@ -110,7 +115,8 @@ TEST(MeshLengths, OnlyLengthsTheMeshCanHoldAreTaken) {
         }
         float n[3];
         std::memcpy(n, stl.data() + at, 12);
-        ASSERT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-4) << "facet " << (at - 84) / 50;
+        ASSERT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-4)
+            << "facet " << (at - 84) / 50;
       }
     }
   }

@@ -3,7 +3,6 @@
 #include "app/render/commands/name_patterns.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,11 +18,11 @@ TEST(NamePatterns, WhichTellTheLandscapesApart) {
     bool apart;
   } cases[] = {
       {"x{n}.png", {0, 9}, true},
-      {"{seed}.png", {1, 4294967295u}, true},   // seeds repeat only after 2^32 steps
-      {"{seed}.png", {0, 2}, false},            // generation 0 keeps generation 1's seed
+      {"{seed}.png", {1, 4294967295u}, true},  // seeds repeat only after 2^32 steps
+      {"{seed}.png", {0, 2}, false},           // generation 0 keeps generation 1's seed
       {"{seed}-{seed}.png", {0, 1}, false},
       {"{n}{seed}.png", {0, 1}, true},
-      {"{seed}.png", {0, 0}, true},             // one landscape alone
+      {"{seed}.png", {0, 0}, true},  // one landscape alone
       {"plain.png", {3, 3}, true},
       {"plain.png", {3, 4}, false},
   };
@@ -40,13 +39,13 @@ TEST(NamePatterns, WhichCanGiveTheSameName) {
     Generations generations;
     bool coincide;
   } cases[] = {
-      {"u{n}.png", "u{n}.png", {1, 3}, true},         // the same pattern twice
+      {"u{n}.png", "u{n}.png", {1, 3}, true},  // the same pattern twice
       {"a{n}.png", "b{n}.png", {1, 100}, false},
       {"{n}.png", "{n}.r16", {1, 100}, false},
-      {"x{n}.png", "x1{n}.png", {1, 100}, true},       // x11.png both ways
-      {"x{n}.png", "x1{n}.png", {1, 9}, false},        // but not with one digit
-      {"x{n}.png", "x0{n}.png", {1, 1000}, false},     // {n} never starts with a 0
-      {"x{n}.png", "x0.png", {0, 5}, true},            // but generation 0 is "0"
+      {"x{n}.png", "x1{n}.png", {1, 100}, true},    // x11.png both ways
+      {"x{n}.png", "x1{n}.png", {1, 9}, false},     // but not with one digit
+      {"x{n}.png", "x0{n}.png", {1, 1000}, false},  // {n} never starts with a 0
+      {"x{n}.png", "x0.png", {0, 5}, true},         // but generation 0 is "0"
       {"x{n}.png", "x0.png", {1, 5}, false},
       {"{seed}.png", "{n}.png", {1, 99999999}, true},  // 8 decimal digits are hex digits too
       {"{seed}.png", "{n}.png", {1, 9999999}, false},  // 7 are too few
@@ -66,8 +65,10 @@ TEST(NamePatterns, FoldersAreComparedAsTheyReallyAre) {
   EXPECT_EQ(CanonicalPattern("x{n}.png"), here + "/x{n}.png");
   EXPECT_EQ(CanonicalPattern("./d/../x{n}.png"), here + "/x{n}.png");
   EXPECT_EQ(CanonicalPattern("d//./x{n}/./a.png"), here + "/d/x{n}/a.png");
-  EXPECT_EQ(CanonicalPattern("/tmp/{n}.png"), std::filesystem::canonical("/tmp").string() + "/{n}.png");
-  EXPECT_TRUE(CanCoincide(CanonicalPattern("./x{n}.png"), CanonicalPattern(here + "//x{n}.png"), {1, 2}));
+  EXPECT_EQ(CanonicalPattern("/tmp/{n}.png"),
+            std::filesystem::canonical("/tmp").string() + "/{n}.png");
+  EXPECT_TRUE(
+      CanCoincide(CanonicalPattern("./x{n}.png"), CanonicalPattern(here + "//x{n}.png"), {1, 2}));
 }
 
 TEST(NamePatterns, DescriptorsAreNoFolderForABatch) {

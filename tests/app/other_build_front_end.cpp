@@ -13,4 +13,6 @@ extern "C" __attribute__((visibility("default"))) constexpr auto ombrith_front_e
     hosts::FrontEndBuildText(OMBRITH_VERSION);
 #endif
 
-extern "C" __attribute__((visibility("default"))) void ombrith_create_front_end() { __builtin_trap(); }
+extern "C" __attribute__((visibility("default"))) void ombrith_create_front_end() {
+  __builtin_trap();
+}

@@ -1,9 +1,8 @@
 // Where the program's pictures go, as a user meets it through the binary:
 // /dev/stdout, a device in the way, a read-only folder, a terminal, a name
 // of the wrong kind.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -25,7 +24,9 @@ using testing_support::ReadFile;
 using testing_support::RunOmbrith;
 using testing_support::TempDir;
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // A shell script run in a mount namespace of its own, so that what it mounts
 // (over /dev/null, say) is gone when it ends; $OMBRITH is the binary. Its
@@ -33,7 +34,8 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 std::optional<std::string> InPrivateMounts(const std::string& script) {
   if (std::system("unshare -m true 2>/dev/null") != 0) return std::nullopt;
   TempDir dir;
-  const std::string command = "OMBRITH='" + OmbrithBinary() + "' unshare -m sh -euc '" + script + "' >" + dir.File("out") + " 2>&1";
+  const std::string command = "OMBRITH='" + OmbrithBinary() + "' unshare -m sh -euc '" + script +
+                              "' >" + dir.File("out") + " 2>&1";
   const int status = std::system(command.c_str());
   return ReadFile(dir.File("out")) + "status " + std::to_string(WEXITSTATUS(status)) + "\n";
 }
@@ -44,7 +46,8 @@ TEST(OutputTargets, DevStdoutIsStandardOutputItself) {
   EXPECT_TRUE(testing_support::DecodePng(named.out).has_value());
   EXPECT_EQ(named.out, RunOmbrith({"render", "--out", "-"}).out);
   // A frame too.
-  const auto frame = RunOmbrith({"--ui", "headless", "--keys", "{Space}gd", "--frame-out", "/dev/stdout"});
+  const auto frame =
+      RunOmbrith({"--ui", "headless", "--keys", "{Space}gd", "--frame-out", "/dev/stdout"});
   EXPECT_TRUE(testing_support::DecodePng(frame.out).has_value()) << frame.err;
 }
 
@@ -65,7 +68,8 @@ TEST(OutputTargets, ReadOnlyFolderIsAnIoErrorAndTheFileStays) {
       "$OMBRITH render --out /mnt/x.png || echo failed $?; cat /mnt/x.png; ls -A /mnt");
   if (!out) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*out,
-            "ombrith render: cannot write /mnt/x.png: Read-only file system\nfailed 1\nold\nx.png\nstatus 0\n");
+            "ombrith render: cannot write /mnt/x.png: Read-only file system\nfailed "
+            "1\nold\nx.png\nstatus 0\n");
 }
 
 // Runs the binary with its standard output on a pseudo-terminal; returns the

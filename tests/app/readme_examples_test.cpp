@@ -2,7 +2,6 @@
 // on the PATH: each ends with the status its comment gives and writes the
 // files it names, and the form it gives for `set -e` passes under it.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -21,14 +20,18 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-std::string Readme() { return ReadFile((fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md").string()); }
+std::string Readme() {
+  return ReadFile(
+      (fs::path(__FILE__).parent_path().parent_path().parent_path() / "README.md").string());
+}
 
 // The lines of the shell block under the headless heading.
 std::vector<std::string> HeadlessExamples(const std::string& readme) {
   const std::size_t section = readme.find("### Headless, for scripts");
   const std::size_t start = readme.find("```sh\n", section);
   const std::size_t end = readme.find("```", start + 6);
-  if (section == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+  if (section == std::string::npos || start == std::string::npos || end == std::string::npos)
+    return {};
   std::istringstream block(readme.substr(start + 6, end - start - 6));
   std::vector<std::string> lines;
   for (std::string line; std::getline(block, line);) lines.push_back(line);
@@ -39,10 +42,11 @@ std::vector<std::string> HeadlessExamples(const std::string& readme) {
 int RunInShell(const TempDir& dir, const std::string& command, const std::string& shell_options) {
   const fs::path bin = fs::path(dir.path()) / "bin";
   fs::create_directories(bin);
-  if (!fs::exists(bin / "ombrith")) fs::create_symlink(testing_support::OmbrithBinary(), bin / "ombrith");
+  if (!fs::exists(bin / "ombrith"))
+    fs::create_symlink(testing_support::OmbrithBinary(), bin / "ombrith");
   std::ofstream(dir.File("example.sh")) << command << "\n";
-  const std::string run = "cd '" + dir.path() + "' && PATH='" + bin.string() + "':\"$PATH\" sh " + shell_options +
-                          " example.sh </dev/null >/dev/null 2>&1";
+  const std::string run = "cd '" + dir.path() + "' && PATH='" + bin.string() + "':\"$PATH\" sh " +
+                          shell_options + " example.sh </dev/null >/dev/null 2>&1";
   const int status = std::system(run.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

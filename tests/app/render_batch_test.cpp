@@ -1,29 +1,27 @@
 // Reproduction and batches: the settings a picture carries read back (and
 // never more than the settings), and many landscapes in one run, each file
 // what a render of that generation alone writes.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <optional>
-
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "app/render/commands/render.h"
 #include "app/render/model/landscape.h"
 #include "app/render/model/settings_chunk.h"
+#include "hosts/terminal/tmux_pane.h"
 #include "output/files.h"
 #include "output/png_file.h"
-#include "hosts/terminal/tmux_pane.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -32,7 +30,9 @@ using testing_support::ReadFile;
 using testing_support::RunOmbrith;
 using testing_support::TempDir;
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(SettingsChunk, ReadsOnlyTheRenderSettings) {
   struct Case {
@@ -45,8 +45,14 @@ TEST(SettingsChunk, ReadsOnlyTheRenderSettings) {
     const char* edges = "smart";
   };
   const Case cases[] = {
-      {"--seed 0x0000BEEF --roughness rough --generations 2 --view flip --view invert --edges black", true, 0xBEEF, "rough",
-       2, {"flip", "invert"}, "black"},
+      {"--seed 0x0000BEEF --roughness rough --generations 2 --view flip --view invert --edges "
+       "black",
+       true,
+       0xBEEF,
+       "rough",
+       2,
+       {"flip", "invert"},
+       "black"},
       {"--seed 0x00000000 --roughness normal --generations 1 --edges smart", true},
       {"--generations 4294967295", true, 0, "normal", 4'294'967'295u},
       {"--seed 12", true, 12},
@@ -81,7 +87,8 @@ TEST(SettingsChunk, ReadsOnlyTheRenderSettings) {
     EXPECT_EQ(settings->seed, c.seed);
     EXPECT_EQ(settings->generations, c.generations);
     // The choices as the chunk names them.
-    std::string expected = "--roughness " + std::string(c.roughness) + " --generations " + std::to_string(c.generations);
+    std::string expected = "--roughness " + std::string(c.roughness) + " --generations " +
+                           std::to_string(c.generations);
     for (const std::string& view : c.views) expected += " --view " + view;
     expected += " --edges " + std::string(c.edges);
     const std::string text = app::SettingsText(*settings);
@@ -105,7 +112,8 @@ TEST(SettingsChunk, FoundInAPngUpToWhereItStands) {
   EXPECT_EQ(app::FindSettingsChunk(output::EncodePng(image)), std::nullopt);
   // Cut anywhere before the chunk is whole, or not a PNG at all: none.
   const std::size_t end = png.find("--seed 7") + 8;
-  for (std::size_t size = 0; size < end; size += 7) EXPECT_EQ(app::FindSettingsChunk(png.substr(0, size)), std::nullopt) << size;
+  for (std::size_t size = 0; size < end; size += 7)
+    EXPECT_EQ(app::FindSettingsChunk(png.substr(0, size)), std::nullopt) << size;
   EXPECT_EQ(app::FindSettingsChunk("GIF89a"), std::nullopt);
   std::string huge = png.substr(0, 8) + std::string("\x7F\xFF\xFF\xFFtEXt", 8);
   EXPECT_EQ(app::FindSettingsChunk(huge), std::nullopt);
@@ -118,13 +126,17 @@ class RenderRunTest : public testing::Test {
 
 TEST_F(RenderRunTest, FromRendersThePictureAgainAndOptionsBesideItWin) {
   const std::string first = dir.File("first.png");
-  ASSERT_EQ(RunOmbrith({"render", "--seed", "0xABCDEF", "--roughness", "smooth", "--generations", "3", "--view", "flip",
-                        "--edges", "black", "--out", first}).status, 0);
+  ASSERT_EQ(RunOmbrith({"render", "--seed", "0xABCDEF", "--roughness", "smooth", "--generations",
+                        "3", "--view", "flip", "--edges", "black", "--out", first})
+                .status,
+            0);
   ASSERT_EQ(RunOmbrith({"render", "--from", first, "--out", dir.File("again.png")}).status, 0);
   EXPECT_EQ(ReadFile(dir.File("again.png")), ReadFile(first));
   // The height map carries the settings too.
   ASSERT_EQ(RunOmbrith({"render", "--from", first, "--heightmap", dir.File("h.png")}).status, 0);
-  ASSERT_EQ(RunOmbrith({"render", "--from", dir.File("h.png"), "--out", dir.File("from-map.png")}).status, 0);
+  ASSERT_EQ(
+      RunOmbrith({"render", "--from", dir.File("h.png"), "--out", dir.File("from-map.png")}).status,
+      0);
   EXPECT_EQ(ReadFile(dir.File("from-map.png")), ReadFile(first));
 
   struct Case {
@@ -132,10 +144,17 @@ TEST_F(RenderRunTest, FromRendersThePictureAgainAndOptionsBesideItWin) {
     std::vector<std::string> direct;
   };
   const Case cases[] = {
-      {{"--edges", "none"}, {"--seed", "0xABCDEF", "--roughness", "smooth", "--generations", "3", "--view", "flip", "--edges", "none"}},
-      {{"--view", "invert"}, {"--seed", "0xABCDEF", "--roughness", "smooth", "--generations", "3", "--view", "invert", "--edges", "black"}},
-      {{"--seed", "5", "--generations", "1"}, {"--seed", "5", "--roughness", "smooth", "--view", "flip", "--edges", "black"}},
-      {{"--roughness", "rough", "--scale", "2"}, {"--seed", "0xABCDEF", "--roughness", "rough", "--generations", "3", "--view", "flip", "--edges", "black", "--scale", "2"}},
+      {{"--edges", "none"},
+       {"--seed", "0xABCDEF", "--roughness", "smooth", "--generations", "3", "--view", "flip",
+        "--edges", "none"}},
+      {{"--view", "invert"},
+       {"--seed", "0xABCDEF", "--roughness", "smooth", "--generations", "3", "--view", "invert",
+        "--edges", "black"}},
+      {{"--seed", "5", "--generations", "1"},
+       {"--seed", "5", "--roughness", "smooth", "--view", "flip", "--edges", "black"}},
+      {{"--roughness", "rough", "--scale", "2"},
+       {"--seed", "0xABCDEF", "--roughness", "rough", "--generations", "3", "--view", "flip",
+        "--edges", "black", "--scale", "2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.beside[0]);
@@ -154,7 +173,8 @@ TEST_F(RenderRunTest, FromRefusesPicturesWithoutSettingsThatParse) {
   image.width = image.height = 1;
   image.kind = output::PngKind::Rgb8;
   image.pixels = {1, 2, 3};
-  auto write_png = [&](const std::string& name, std::vector<std::pair<std::string, std::string>> text) {
+  auto write_png = [&](const std::string& name,
+                       std::vector<std::pair<std::string, std::string>> text) {
     image.text = std::move(text);
     const std::string bytes = output::EncodePng(image);
     std::string error;
@@ -190,7 +210,8 @@ TEST_F(RenderRunTest, FromRefusesPicturesWithoutSettingsThatParse) {
 // Each file of a batch is what a render of that generation alone writes,
 // whatever the number of workers; statistics come one line a landscape, in order.
 TEST_F(RenderRunTest, BatchFilesAreThoseOfSingleRenders) {
-  const std::vector<std::string> settings = {"--seed", "0x1234", "--roughness", "rough", "--view", "flip"};
+  const std::vector<std::string> settings = {"--seed", "0x1234", "--roughness",
+                                             "rough",  "--view", "flip"};
   auto with = [&settings](std::vector<std::string> args) {
     args.insert(args.end(), settings.begin(), settings.end());
     return args;
@@ -199,26 +220,32 @@ TEST_F(RenderRunTest, BatchFilesAreThoseOfSingleRenders) {
     SCOPED_TRACE(jobs);
     std::filesystem::create_directory(dir.File(jobs));
     const std::string base = dir.File(jobs) + "/";
-    const auto batch = RunOmbrith(with({"render", "--generations", "4", "--count", "5", "--jobs", jobs, "--stats", "--out",
-                                        base + "land-{n}.png", "--heightmap", base + "h-{seed}.r16", "--heightmap",
-                                        base + "h-{n}.json", "--mesh", base + "m-{n}-{seed}.obj"}));
+    const auto batch =
+        RunOmbrith(with({"render", "--generations", "4", "--count", "5", "--jobs", jobs, "--stats",
+                         "--out", base + "land-{n}.png", "--heightmap", base + "h-{seed}.r16",
+                         "--heightmap", base + "h-{n}.json", "--mesh", base + "m-{n}-{seed}.obj"}));
     ASSERT_EQ(batch.status, 0) << batch.err;
     EXPECT_EQ(batch.err, "");  // not a terminal: no progress
     std::string lines;
     for (uint32_t n = 4; n <= 8; ++n) {
       SCOPED_TRACE(n);
-      const auto single = RunOmbrith(with({"render", "--generations", std::to_string(n), "--stats", "--out", dir.File("s.png"),
-                                           "--heightmap", dir.File("s.r16"), "--mesh", dir.File("s.obj")}));
+      const auto single = RunOmbrith(
+          with({"render", "--generations", std::to_string(n), "--stats", "--out", dir.File("s.png"),
+                "--heightmap", dir.File("s.r16"), "--mesh", dir.File("s.obj")}));
       ASSERT_EQ(single.status, 0);
       lines += single.out;
-      const auto generation_seed = single.out.substr(single.out.find("\"generation_seed\": \"0x") + 22, 8);
+      const auto generation_seed =
+          single.out.substr(single.out.find("\"generation_seed\": \"0x") + 22, 8);
       EXPECT_EQ(ReadFile(base + "land-" + std::to_string(n) + ".png"), ReadFile(dir.File("s.png")));
       EXPECT_EQ(ReadFile(base + "h-" + generation_seed + ".r16"), ReadFile(dir.File("s.r16")));
       EXPECT_EQ(ReadFile(base + "h-" + std::to_string(n) + ".json"), single.out);
-      EXPECT_EQ(ReadFile(base + "m-" + std::to_string(n) + "-" + generation_seed + ".obj"), ReadFile(dir.File("s.obj")));
+      EXPECT_EQ(ReadFile(base + "m-" + std::to_string(n) + "-" + generation_seed + ".obj"),
+                ReadFile(dir.File("s.obj")));
     }
     EXPECT_EQ(batch.out, lines);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), std::filesystem::directory_iterator()), 5 * 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base),
+                            std::filesystem::directory_iterator()),
+              5 * 4);
   }
 }
 
@@ -241,7 +268,8 @@ TEST_F(RenderRunTest, BatchNamesNeedAField) {
   }
   EXPECT_FALSE(std::filesystem::exists("land.png"));
   // One landscape needs no field, and may still have one.
-  ASSERT_EQ(RunOmbrith({"render", "--count", "1", "--out", dir.File("one-{n}-{seed}.png")}).status, 0);
+  ASSERT_EQ(RunOmbrith({"render", "--count", "1", "--out", dir.File("one-{n}-{seed}.png")}).status,
+            0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("one-1-00000000.png")));
 }
 
@@ -249,7 +277,8 @@ TEST_F(RenderRunTest, BatchNamesNeedAField) {
 TEST_F(RenderRunTest, BatchThatCannotWriteSaysSoOnce) {
   for (const char* jobs : {"1", "4"}) {
     SCOPED_TRACE(jobs);
-    const auto r = RunOmbrith({"render", "--count", "40", "--jobs", jobs, "--stats", "--out", dir.File("gone/l-{n}.png")});
+    const auto r = RunOmbrith({"render", "--count", "40", "--jobs", jobs, "--stats", "--out",
+                               dir.File("gone/l-{n}.png")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind("ombrith render: cannot write " + dir.File("gone/l-"), 0), 0u) << r.err;
@@ -259,12 +288,14 @@ TEST_F(RenderRunTest, BatchThatCannotWriteSaysSoOnce) {
 
 // What a FIFO's writer writes until it closes it, read without waiting for
 // one to come; nullopt when none has written and closed it by the deadline.
-std::optional<std::string> ReadFifo(const std::string& path, std::chrono::steady_clock::time_point deadline) {
+std::optional<std::string> ReadFifo(const std::string& path,
+                                    std::chrono::steady_clock::time_point deadline) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string text;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
     // Until a writer has come, the FIFO reports nothing: not even its end.
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -294,9 +325,10 @@ TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
   const std::string count = std::to_string(Count);
   testing_support::SpawnOptions options;
   options.own_group = true;
-  testing_support::ChildProcess batch({testing_support::OmbrithBinary(), "render", "--count", count, "--jobs", "2",
-                                       "--stats", "--heightmap", dir.File("h-{n}.json")},
-                                      options);
+  testing_support::ChildProcess batch(
+      {testing_support::OmbrithBinary(), "render", "--count", count, "--jobs", "2", "--stats",
+       "--heightmap", dir.File("h-{n}.json")},
+      options);
   ASSERT_TRUE(batch.Started());
 
   const std::string last = dir.File("h-" + count + ".json");
@@ -320,12 +352,15 @@ TEST_F(RenderRunTest, BatchGoesOnPastAWorkerThatIsHeldUp) {
 // the batch runs; Ctrl+C stops it with only whole files left.
 TEST_F(RenderRunTest, BatchInATerminalShowsProgressAndStopsOnCtrlC) {
   // The shell waits through Ctrl+C, as an interactive one does.
-  const std::string command = "trap : INT; " + testing_support::OmbrithBinary() + " render --count 100000 --jobs 2 --mesh '" +
-                              dir.File("m-{n}.glb") + "'; echo status $?; sleep 60";
+  const std::string command = "trap : INT; " + testing_support::OmbrithBinary() +
+                              " render --count 100000 --jobs 2 --mesh '" + dir.File("m-{n}.glb") +
+                              "'; echo status $?; sleep 60";
   terminal_testing::TmuxPane pane(100, 10, command);
-  ASSERT_TRUE(pane.WaitFor([](const std::string& text) { return text.find("/100000") != std::string::npos &&
-                                                                text.find(" left") != std::string::npos; },
-                           std::chrono::seconds(20)))
+  ASSERT_TRUE(pane.WaitFor(
+      [](const std::string& text) {
+        return text.find("/100000") != std::string::npos && text.find(" left") != std::string::npos;
+      },
+      std::chrono::seconds(20)))
       << pane.Text();
   const std::string bar = pane.Text();
   EXPECT_NE(bar.find("[--"), std::string::npos) << bar;

@@ -17,18 +17,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/render/model/landscape.h"
 #include "app/render/formats/heightmap.h"
 #include "app/render/formats/mesh.h"
+#include "app/render/model/landscape.h"
 #include "display/palette.h"
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/startup.h"
 #include "output/png_file.h"
 #include "output/vga_colours.h"
-#include "support/png_reader.h"
 #include "platform/memory.h"
 #include "support/machine_fixture.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
 #include "terrain/height_map.h"
 #include "terrain/state.h"
@@ -55,7 +55,8 @@ class RenderMeshTest : public testing_support::MachineTest {
     driver::PrepareForDrawing();
     for (auto& column : bump.heights) column.fill(SeaDepth);
     for (int x = BumpX - 1; x <= BumpX + 1; ++x) {
-      for (int z = BumpZ - 1; z <= BumpZ + 1; ++z) bump.heights[x][z] = x == BumpX && z == BumpZ ? BumpHeight + 1 : BumpHeight;
+      for (int z = BumpZ - 1; z <= BumpZ + 1; ++z)
+        bump.heights[x][z] = x == BumpX && z == BumpZ ? BumpHeight + 1 : BumpHeight;
     }
     bump.palette = display::Display.Palette;
     ground.spacing = 2.5;
@@ -64,12 +65,14 @@ class RenderMeshTest : public testing_support::MachineTest {
 
   // The highest point of a set of vertices.
   static Point Highest(const std::vector<Point>& points) {
-    return *std::max_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+    return *std::max_element(points.begin(), points.end(),
+                             [](const Point& a, const Point& b) { return a.y < b.y; });
   }
 
   // Where the bump's top must be in glTF's frame: left is -X, far is -Z.
   Point ExpectedTop() const {
-    return {(BumpX - 64) * ground.spacing, (BumpHeight + 1) * ground.height_scale, (BumpZ - 64) * ground.spacing};
+    return {(BumpX - 64) * ground.spacing, (BumpHeight + 1) * ground.height_scale,
+            (BumpZ - 64) * ground.spacing};
   }
 
   app::Landscape bump;
@@ -121,7 +124,9 @@ std::vector<StlFacet> ReadStl(const std::string& bytes) {
   for (uint32_t i = 0; i < count && 84 + 50 * (i + 1) <= bytes.size(); ++i) {
     float f[12];
     std::memcpy(f, bytes.data() + 84 + 50 * i, sizeof f);
-    facets.push_back({{f[0], f[1], f[2]}, {Point{f[3], f[4], f[5]}, Point{f[6], f[7], f[8]}, Point{f[9], f[10], f[11]}}});
+    facets.push_back(
+        {{f[0], f[1], f[2]},
+         {Point{f[3], f[4], f[5]}, Point{f[6], f[7], f[8]}, Point{f[9], f[10], f[11]}}});
   }
   return facets;
 }
@@ -134,8 +139,10 @@ Point Normal(const Point& a, const Point& b, const Point& c) {
 // Reads a glTF accessor of float triples.
 std::vector<Point> Triples(const tinygltf::Model& model, int accessor_index) {
   const tinygltf::Accessor& accessor = model.accessors.at(static_cast<std::size_t>(accessor_index));
-  const tinygltf::BufferView& view = model.bufferViews.at(static_cast<std::size_t>(accessor.bufferView));
-  const unsigned char* data = model.buffers.at(static_cast<std::size_t>(view.buffer)).data.data() + view.byteOffset + accessor.byteOffset;
+  const tinygltf::BufferView& view =
+      model.bufferViews.at(static_cast<std::size_t>(accessor.bufferView));
+  const unsigned char* data = model.buffers.at(static_cast<std::size_t>(view.buffer)).data.data() +
+                              view.byteOffset + accessor.byteOffset;
   EXPECT_EQ(accessor.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
   EXPECT_EQ(accessor.type, TINYGLTF_TYPE_VEC3);
   std::vector<Point> points;
@@ -149,8 +156,10 @@ std::vector<Point> Triples(const tinygltf::Model& model, int accessor_index) {
 
 std::vector<uint32_t> Indices(const tinygltf::Model& model, int accessor_index) {
   const tinygltf::Accessor& accessor = model.accessors.at(static_cast<std::size_t>(accessor_index));
-  const tinygltf::BufferView& view = model.bufferViews.at(static_cast<std::size_t>(accessor.bufferView));
-  const unsigned char* data = model.buffers.at(static_cast<std::size_t>(view.buffer)).data.data() + view.byteOffset + accessor.byteOffset;
+  const tinygltf::BufferView& view =
+      model.bufferViews.at(static_cast<std::size_t>(accessor.bufferView));
+  const unsigned char* data = model.buffers.at(static_cast<std::size_t>(view.buffer)).data.data() +
+                              view.byteOffset + accessor.byteOffset;
   EXPECT_EQ(accessor.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
   std::vector<uint32_t> indices;
   for (std::size_t i = 0; i < accessor.count; ++i) {
@@ -179,7 +188,8 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
     for (int x = 0; x < 320; ++x) {
       const uint8_t c = frame[320 * y + x];
       if (c >= 64 && c <= 127) {  // the land band
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
       }
     }
   }
@@ -203,7 +213,10 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
   auto highest_sample = [](const uint8_t* samples, bool little_endian) {
     int best = 0;
     for (int i = 1; i < 129 * 129; ++i) {
-      auto value = [&](int k) { return little_endian ? samples[2 * k] | samples[2 * k + 1] << 8 : samples[2 * k] << 8 | samples[2 * k + 1]; };
+      auto value = [&](int k) {
+        return little_endian ? samples[2 * k] | samples[2 * k + 1] << 8
+                             : samples[2 * k] << 8 | samples[2 * k + 1];
+      };
       if (value(i) > value(best)) best = i;
     }
     return std::pair<int, int>{best % 129, best / 129};
@@ -212,18 +225,20 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
   const auto png = testing_support::DecodePng(app::HeightMapFile(".png", bump, ground));
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(highest_sample(png->pixels.data(), false), at) << "png";
-  EXPECT_EQ(png->pixels[2 * (129 * BumpZ + BumpX)] << 8 | png->pixels[2 * (129 * BumpZ + BumpX) + 1], top_value);
+  EXPECT_EQ(
+      png->pixels[2 * (129 * BumpZ + BumpX)] << 8 | png->pixels[2 * (129 * BumpZ + BumpX) + 1],
+      top_value);
   const std::string pgm = app::HeightMapFile(".pgm", bump, ground);
   EXPECT_EQ(highest_sample(reinterpret_cast<const uint8_t*>(pgm.data()) + 17, false), at) << "pgm";
   const std::string r16 = app::HeightMapFile(".r16", bump, ground);
   EXPECT_EQ(highest_sample(reinterpret_cast<const uint8_t*>(r16.data()), true), at) << "r16";
 
   // Meshes: left at -X, the far side away from the viewer, up +Y (glTF, OBJ) or +Z (STL).
-  ExpectAt(Highest(ReadObj(app::MeshFile(".obj", bump, ground)).positions), ExpectedTop(),
-           "obj");
+  ExpectAt(Highest(ReadObj(app::MeshFile(".obj", bump, ground)).positions), ExpectedTop(), "obj");
   std::vector<Point> stl_points;
   for (const StlFacet& f : ReadStl(app::MeshFile(".stl", bump, ground))) {
-    for (const Point& p : f.corners) stl_points.push_back({p.x, p.z, -p.y});  // back to glTF's frame
+    for (const Point& p : f.corners)
+      stl_points.push_back({p.x, p.z, -p.y});  // back to glTF's frame
   }
   ExpectAt(Highest(stl_points), ExpectedTop(), "stl");
   for (const char* extension : {".glb", ".gltf"}) {
@@ -231,16 +246,17 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string error, warning;
-    const bool loaded = std::string(extension) == ".glb"
-                            ? loader.LoadBinaryFromMemory(&model, &error, &warning,
-                                                          reinterpret_cast<const unsigned char*>(file.data()),
-                                                          static_cast<unsigned>(file.size()))
-                            : loader.LoadASCIIFromString(&model, &error, &warning, file.data(),
-                                                         static_cast<unsigned>(file.size()), "");
+    const bool loaded =
+        std::string(extension) == ".glb"
+            ? loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                          reinterpret_cast<const unsigned char*>(file.data()),
+                                          static_cast<unsigned>(file.size()))
+            : loader.LoadASCIIFromString(&model, &error, &warning, file.data(),
+                                         static_cast<unsigned>(file.size()), "");
     ASSERT_TRUE(loaded) << extension << ": " << error;
     EXPECT_EQ(warning, "");
-    ExpectAt(Highest(Triples(model, model.meshes.at(0).primitives.at(0).attributes.at("POSITION"))), ExpectedTop(),
-             extension);
+    ExpectAt(Highest(Triples(model, model.meshes.at(0).primitives.at(0).attributes.at("POSITION"))),
+             ExpectedTop(), extension);
   }
 }
 
@@ -248,7 +264,8 @@ TEST_F(RenderMeshTest, TheBumpIsWhereThePictureShowsIt) {
 // (counter-clockwise seen from above), with the picture's colours.
 TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   for (auto& column : bump.heights) {
-    for (std::size_t z = 0; z < column.size(); ++z) column[z] = static_cast<int16_t>(static_cast<int>(z * 7 % 127) - 63);
+    for (std::size_t z = 0; z < column.size(); ++z)
+      column[z] = static_cast<int16_t>(static_cast<int>(z * 7 % 127) - 63);
   }
   const app::Mesh mesh = app::BuildMesh(bump, ground);
   ASSERT_EQ(mesh.positions.size(), 129u * 129);
@@ -281,7 +298,8 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
   std::string error, warning;
-  ASSERT_TRUE(loader.LoadBinaryFromMemory(&model, &error, &warning, reinterpret_cast<const unsigned char*>(glb.data()),
+  ASSERT_TRUE(loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                          reinterpret_cast<const unsigned char*>(glb.data()),
                                           static_cast<unsigned>(glb.size())))
       << error;
   const tinygltf::Primitive& primitive = model.meshes.at(0).primitives.at(0);
@@ -292,7 +310,8 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   ASSERT_EQ(positions.size(), 129u * 129);
   ASSERT_EQ(indices.size(), 3u * 2 * 128 * 128);
   for (std::size_t i = 0; i < indices.size(); i += 3) {
-    ASSERT_GT(Normal(positions[indices[i]], positions[indices[i + 1]], positions[indices[i + 2]]).y, 0);
+    ASSERT_GT(Normal(positions[indices[i]], positions[indices[i + 1]], positions[indices[i + 2]]).y,
+              0);
   }
   for (std::size_t i = 0; i < normals.size(); ++i) {
     ASSERT_NEAR(std::hypot(normals[i].x, normals[i].y, normals[i].z), 1.0, 1e-5);
@@ -302,7 +321,8 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
   const int16_t h0 = bump.heights[0][0];  // z = 0: -63, the deepest water
   EXPECT_EQ(h0, -63);
   const uint8_t* deep = display::Display.Palette.data() + 3 * (32 + 63 / 2);
-  EXPECT_NEAR(colours[0].z, std::pow((output::Expand6To8(deep[2]) / 255.0 + 0.055) / 1.055, 2.4), 1e-6);
+  EXPECT_NEAR(colours[0].z, std::pow((output::Expand6To8(deep[2]) / 255.0 + 0.055) / 1.055, 2.4),
+              1e-6);
   EXPECT_EQ(colours[0].x, 0.0);
 }
 
@@ -311,28 +331,40 @@ TEST_F(RenderMeshTest, EveryMeshIsTheWholeGridFacingUp) {
 TEST_F(RenderMeshTest, RealReadersTakeTheFiles) {
   const std::string tools = OMBRITH_RENDER_TOOLS;
   ASSERT_TRUE(std::filesystem::exists(tools + "/node_modules/gltf-validator"))
-      << "the glTF validator is not installed in " << tools << " (scripts/install-deps test installs it)";
+      << "the glTF validator is not installed in " << tools
+      << " (scripts/install-deps test installs it)";
   for (const char* name : {"land.glb", "land.gltf"}) {
-    ASSERT_EQ(RunOmbrith({"render", "--seed", "0xB0B", "--roughness", "rough", "--mesh", dir.File(name)}).status, 0);
+    ASSERT_EQ(
+        RunOmbrith({"render", "--seed", "0xB0B", "--roughness", "rough", "--mesh", dir.File(name)})
+            .status,
+        0);
     const auto report = testing_support::Run({"node", tools + "/validate_gltf.js", dir.File(name)});
     EXPECT_EQ(report.status, 0);
-    EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "errors 0 warnings 0 infos 0 hints 0") << report.out;
+    EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "errors 0 warnings 0 infos 0 hints 0")
+        << report.out;
   }
   struct Case {
     const char* name;
-    const char* low;   // assimp's bounding box: metres, heights on the up axis
+    const char* low;  // assimp's bounding box: metres, heights on the up axis
     const char* high;
   };
   // The first landscape's heights run from -39 to 33.
-  for (const Case c : {Case{"land.obj", "(-320.000000 -195.000000 -320.000000)", "(320.000000 165.000000 320.000000)"},
-                       Case{"land.stl", "(-320.000000 -320.000000 -195.000000)", "(320.000000 320.000000 165.000000)"}}) {
+  for (const Case c : {Case{"land.obj", "(-320.000000 -195.000000 -320.000000)",
+                            "(320.000000 165.000000 320.000000)"},
+                       Case{"land.stl", "(-320.000000 -320.000000 -195.000000)",
+                            "(320.000000 320.000000 165.000000)"}}) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(RunOmbrith({"render", "--mesh", dir.File(c.name), "--spacing", "5", "--height-scale", "5"}).status, 0);
+    ASSERT_EQ(
+        RunOmbrith({"render", "--mesh", dir.File(c.name), "--spacing", "5", "--height-scale", "5"})
+            .status,
+        0);
     const auto info = testing_support::Run({"assimp", "info", dir.File(c.name)});
     ASSERT_EQ(info.status, 0) << info.out;
     EXPECT_NE(info.out.find("Faces:              32768\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find(std::string("Minimum point      ") + c.low), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find(std::string("Maximum point      ") + c.high), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(std::string("Minimum point      ") + c.low), std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find(std::string("Maximum point      ") + c.high), std::string::npos)
+        << info.out;
   }
 }
 

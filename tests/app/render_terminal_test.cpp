@@ -16,17 +16,22 @@ using testing_support::TempDir;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size()))
+    ++n;
   return n;
 }
 
 TEST(RenderInATerminal, NoPictureOntoTheTerminalUnderAnyName) {
   const std::string ombrith = testing_support::OmbrithBinary();
-  terminal_testing::TmuxPane pane(200, 12, "for name in /dev/fd/2 /dev/stderr /dev/tty; do " + ombrith +
-                                               " render --out $name > /dev/null; echo status $?; done; echo done; sleep 60");
+  terminal_testing::TmuxPane pane(
+      200, 12,
+      "for name in /dev/fd/2 /dev/stderr /dev/tty; do " + ombrith +
+          " render --out $name > /dev/null; echo status $?; done; echo done; sleep 60");
   ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(30))) << pane.Text();
   EXPECT_EQ(Count(pane.Text(), "status 2"), 3) << pane.Text();
-  EXPECT_EQ(Count(pane.Text(), "ombrith render: will not write a PNG picture to a terminal"), 3) << pane.Text();
+  EXPECT_EQ(Count(pane.Text(), "ombrith render: will not write a PNG picture to a terminal"), 3)
+      << pane.Text();
   EXPECT_EQ(pane.Text().find("PNG\r"), std::string::npos) << pane.Text();
 }
 
@@ -35,15 +40,18 @@ TEST(BatchInATerminal, ProgressGoesWhereStandardErrorIsATerminal) {
   const std::string ombrith = testing_support::OmbrithBinary();
   // Standard input the terminal, standard error a file: no progress, there or anywhere.
   {
-    terminal_testing::TmuxPane pane(80, 10, ombrith + " render --count 3000 --stats > /dev/null 2> " + dir.File("err") +
-                                                "; echo done; sleep 60");
+    terminal_testing::TmuxPane pane(80, 10,
+                                    ombrith + " render --count 3000 --stats > /dev/null 2> " +
+                                        dir.File("err") + "; echo done; sleep 60");
     ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(30))) << pane.Text();
     EXPECT_EQ(ReadFile(dir.File("err")), "");
     EXPECT_EQ(pane.Text().find("/3000"), std::string::npos) << pane.Text();
   }
   // Standard input not a terminal, standard error the terminal: progress.
   {
-    terminal_testing::TmuxPane pane(80, 10, ombrith + " render --count 3000 --stats < /dev/null > /dev/null; echo done; sleep 60");
+    terminal_testing::TmuxPane pane(
+        80, 10,
+        ombrith + " render --count 3000 --stats < /dev/null > /dev/null; echo done; sleep 60");
     ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(30))) << pane.Text();
     EXPECT_NE(pane.Text().find("3000/3000"), std::string::npos) << pane.Text();
   }
@@ -56,11 +64,14 @@ TEST(BatchInATerminal, OneLineAtAnyWidthAndOutOfTheWayOfStatistics) {
   const std::string ombrith = testing_support::OmbrithBinary();
   for (const int width : {30, 45}) {
     SCOPED_TRACE(width);
-    terminal_testing::TmuxPane pane(width, 20, ombrith + " render --count 20000 --jobs 1 --stats > /dev/null; echo done; sleep 60");
+    terminal_testing::TmuxPane pane(
+        width, 20,
+        ombrith + " render --count 20000 --jobs 1 --stats > /dev/null; echo done; sleep 60");
     ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(60))) << pane.Text();
     EXPECT_EQ(Count(pane.Text(), "/20000"), 1) << pane.Text();
   }
-  terminal_testing::TmuxPane same(100, 40, ombrith + " render --count 30 --jobs 2 --stats; echo done; sleep 60");
+  terminal_testing::TmuxPane same(
+      100, 40, ombrith + " render --count 30 --jobs 2 --stats; echo done; sleep 60");
   ASSERT_TRUE(same.WaitForText("done", std::chrono::seconds(30))) << same.Text();
   const std::string text = same.Text();
   std::size_t lines = 0;

@@ -16,11 +16,11 @@
 #include "driver/startup.h"
 #include "output/png_file.h"
 #include "output/vga_colours.h"
-#include "support/png_reader.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "support/machine_fixture.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
@@ -47,7 +47,9 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class RenderTest : public testing_support::MachineTest {
  protected:
@@ -63,8 +65,8 @@ class RenderTest : public testing_support::MachineTest {
     uint32_t seed_after = 0;
     int clamped = 0;
   };
-  static Landscape Make(uint32_t seed, float roughness, int generations, const std::vector<std::string>& views,
-                        uint8_t edges) {
+  static Landscape Make(uint32_t seed, float roughness, int generations,
+                        const std::vector<std::string>& views, uint8_t edges) {
     Landscape l;
     terrain::Terrain.RandomSeed = seed;
     terrain::Terrain.Roughness = roughness;
@@ -92,16 +94,19 @@ class RenderTest : public testing_support::MachineTest {
 
   // What follows the counts in a statistics line at the default spacing and
   // height scale: which landscape it is, and the numbers of an import.
-  static std::string ImportFields(const Landscape& l, uint32_t generation, uint32_t generation_seed) {
+  static std::string ImportFields(const Landscape& l, uint32_t generation,
+                                  uint32_t generation_seed) {
     const auto [low, high] = std::minmax_element(l.heights.begin(), l.heights.end());
     char seed[16];
     std::snprintf(seed, sizeof seed, "0x%08X", generation_seed);
     return ", \"generation\": " + std::to_string(generation) + ", \"generation_seed\": \"" + seed +
-           "\", \"heightmap\": {\"value\": \"(h + 63) * 520\", \"min\": " + std::to_string((*low + 63) * 520) +
-           ", \"max\": " + std::to_string((*high + 63) * 520) +
-           ", \"sea_level\": 32760, \"size\": 129, \"spacing_m\": 30, \"metres_per_value\": 0.019230769230769232, "
+           "\", \"heightmap\": {\"value\": \"(h + 63) * 520\", \"min\": " +
+           std::to_string((*low + 63) * 520) + ", \"max\": " + std::to_string((*high + 63) * 520) +
+           ", \"sea_level\": 32760, \"size\": 129, \"spacing_m\": 30, \"metres_per_value\": "
+           "0.019230769230769232, "
            "\"value_0_m\": -630, \"far_side\": \"row 0\", \"left\": \"column 0\"}, \"z_scale\": "
-           "{\"unity_terrain_height_m\": 1260.2884615384617, \"unity_terrain_width_m\": 3840, \"unreal_z_scale\": "
+           "{\"unity_terrain_height_m\": 1260.2884615384617, \"unity_terrain_width_m\": 3840, "
+           "\"unreal_z_scale\": "
            "246.15384615384616, \"unreal_xy_scale\": 3000, \"godot_height_m\": 1260.2884615384617}";
   }
 
@@ -127,8 +132,11 @@ TEST_F(RenderTest, StatsOfTheFirstLandscapeFromSeedZero) {
   EXPECT_EQ(r.err, "");
   const Landscape l = Make(0, 1.0f, 1, {}, display::SmartEdges);
   const auto land = std::count_if(l.heights.begin(), l.heights.end(), [](int h) { return h > 0; });
-  EXPECT_EQ(r.out, "{\"seed_before\": \"0x00000000\", \"seed_after\": \"0xF535E187\", \"min\": -39, \"max\": 33, "
-                   "\"clamped\": 0, \"land\": " + std::to_string(land) + ImportFields(l, 1, 0) + "}\n");
+  EXPECT_EQ(r.out,
+            "{\"seed_before\": \"0x00000000\", \"seed_after\": \"0xF535E187\", \"min\": -39, "
+            "\"max\": 33, "
+            "\"clamped\": 0, \"land\": " +
+                std::to_string(land) + ImportFields(l, 1, 0) + "}\n");
 }
 
 TEST_F(RenderTest, StatsFollowTheSettings) {
@@ -151,21 +159,29 @@ TEST_F(RenderTest, StatsFollowTheSettings) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Landscape l = Make(c.seed, c.roughness, c.generations, c.views, display::SmartEdges);
     char seeds[80];
-    std::snprintf(seeds, sizeof seeds, "{\"seed_before\": \"0x%08X\", \"seed_after\": \"0x%08X\"", c.seed, l.seed_after);
+    std::snprintf(seeds, sizeof seeds, "{\"seed_before\": \"0x%08X\", \"seed_after\": \"0x%08X\"",
+                  c.seed, l.seed_after);
     const auto [low, high] = std::minmax_element(l.heights.begin(), l.heights.end());
-    const auto land = std::count_if(l.heights.begin(), l.heights.end(), [](int h) { return h > 0; });
-    EXPECT_EQ(r.out, std::string(seeds) + ", \"min\": " + std::to_string(*low) + ", \"max\": " + std::to_string(*high) +
-                         ", \"clamped\": " + std::to_string(l.clamped) + ", \"land\": " + std::to_string(land) +
-                         ImportFields(l, static_cast<uint32_t>(c.generations),
-                                      terrain::JumpRandom(c.seed, uint64_t(std::max(c.generations - 1, 0)) * 66'555)) +
-                         "}\n");
+    const auto land =
+        std::count_if(l.heights.begin(), l.heights.end(), [](int h) { return h > 0; });
+    EXPECT_EQ(
+        r.out,
+        std::string(seeds) + ", \"min\": " + std::to_string(*low) +
+            ", \"max\": " + std::to_string(*high) + ", \"clamped\": " + std::to_string(l.clamped) +
+            ", \"land\": " + std::to_string(land) +
+            ImportFields(
+                l, static_cast<uint32_t>(c.generations),
+                terrain::JumpRandom(c.seed, uint64_t(std::max(c.generations - 1, 0)) * 66'555)) +
+            "}\n");
   }
   // Rough landscapes that the clamp cuts back: the count is the last clamp's.
   for (const int generations : {1, 2}) {
-    const auto rough = RunOmbrith({"render", "--stats", "--roughness", "rough", "--generations", std::to_string(generations)});
+    const auto rough = RunOmbrith({"render", "--stats", "--roughness", "rough", "--generations",
+                                   std::to_string(generations)});
     const Landscape l = Make(0, 2.0f, generations, {}, display::SmartEdges);
     EXPECT_GT(l.clamped, 0);
-    EXPECT_NE(rough.out.find("\"clamped\": " + std::to_string(l.clamped) + ","), std::string::npos) << rough.out;
+    EXPECT_NE(rough.out.find("\"clamped\": " + std::to_string(l.clamped) + ","), std::string::npos)
+        << rough.out;
   }
 }
 
@@ -174,15 +190,18 @@ TEST_F(RenderTest, StatsFollowTheSettings) {
 TEST_F(RenderTest, FarGenerationsJumpAhead) {
   for (const uint32_t generations : {2u, 1'000'000u, 4'294'967'295u}) {
     SCOPED_TRACE(generations);
-    const auto r = RunOmbrith({"render", "--seed", "0x5EED", "--generations", std::to_string(generations), "--stats", "--heightmap",
-                               dir.File("far.csv")});
+    const auto r =
+        RunOmbrith({"render", "--seed", "0x5EED", "--generations", std::to_string(generations),
+                    "--stats", "--heightmap", dir.File("far.csv")});
     ASSERT_EQ(r.status, 0) << r.err;
-    const uint32_t before = terrain::JumpRandom(0x5EED, uint64_t{generations - 1} * terrain::PointsPerRun);
+    const uint32_t before =
+        terrain::JumpRandom(0x5EED, uint64_t{generations - 1} * terrain::PointsPerRun);
     const Landscape l = Make(before, 1.0f, 1, {}, display::SmartEdges);
     char seeds[80];
     std::snprintf(seeds, sizeof seeds, "\"seed_after\": \"0x%08X\"", l.seed_after);
     EXPECT_NE(r.out.find(seeds), std::string::npos) << r.out;
-    EXPECT_EQ(l.seed_after, terrain::JumpRandom(0x5EED, uint64_t{generations} * terrain::PointsPerRun));
+    EXPECT_EQ(l.seed_after,
+              terrain::JumpRandom(0x5EED, uint64_t{generations} * terrain::PointsPerRun));
     std::ostringstream csv;
     for (int z = 0; z < 129; ++z) {
       for (int x = 0; x < 129; ++x) csv << (x ? "," : "") << l.heights[129 * z + x];
@@ -203,13 +222,34 @@ TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
     const char* settings;
   };
   const Case cases[] = {
-      {"", 0, 1.0f, 1, {}, display::SmartEdges, "--seed 0x00000000 --roughness normal --generations 1 --edges smart"},
-      {"--roughness smooth --edges none", 0, 0.5f, 1, {}, display::NoEdges,
+      {"",
+       0,
+       1.0f,
+       1,
+       {},
+       display::SmartEdges,
+       "--seed 0x00000000 --roughness normal --generations 1 --edges smart"},
+      {"--roughness smooth --edges none",
+       0,
+       0.5f,
+       1,
+       {},
+       display::NoEdges,
        "--seed 0x00000000 --roughness smooth --generations 1 --edges none"},
-      {"--seed 0xBEEF --roughness rough --generations 2 --view flip --view invert --edges black", 0xBEEF, 2.0f, 2,
-       {"flip", "invert"}, display::BlackEdges,
-       "--seed 0x0000BEEF --roughness rough --generations 2 --view flip --view invert --edges black"},
-      {"--generations 0", 0, 1.0f, 0, {}, display::SmartEdges,
+      {"--seed 0xBEEF --roughness rough --generations 2 --view flip --view invert --edges black",
+       0xBEEF,
+       2.0f,
+       2,
+       {"flip", "invert"},
+       display::BlackEdges,
+       "--seed 0x0000BEEF --roughness rough --generations 2 --view flip --view invert --edges "
+       "black"},
+      {"--generations 0",
+       0,
+       1.0f,
+       0,
+       {},
+       display::SmartEdges,
        "--seed 0x00000000 --roughness normal --generations 0 --edges smart"},
   };
   const std::vector<uint8_t> plte = output::ExpandPalette(display::Display.Palette.data());
@@ -235,8 +275,10 @@ TEST_F(RenderTest, PictureIsTheFrameWithThePaletteAsPlte) {
     EXPECT_EQ(ReadFile(again), ReadFile(out));
   }
   // The palette's 6-bit intensities as 8-bit ones: 0 -> 0, 14 -> 57, 62 -> 251, 63 -> 255.
-  EXPECT_EQ(std::vector<uint8_t>(plte.begin() + 96, plte.begin() + 99), (std::vector<uint8_t>{57, 57, 251}));
-  EXPECT_EQ(std::vector<uint8_t>(plte.begin() + 192, plte.begin() + 195), (std::vector<uint8_t>{255, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(plte.begin() + 96, plte.begin() + 99),
+            (std::vector<uint8_t>{57, 57, 251}));
+  EXPECT_EQ(std::vector<uint8_t>(plte.begin() + 192, plte.begin() + 195),
+            (std::vector<uint8_t>{255, 255, 255}));
 }
 
 TEST_F(RenderTest, ScaleRepeatsPixelsAndAspectStretchesRows) {
@@ -247,8 +289,9 @@ TEST_F(RenderTest, ScaleRepeatsPixelsAndAspectStretchesRows) {
     uint32_t scale;
     bool aspect;
   };
-  for (const Case c : {Case{"--scale 3", 960, 600, 3, false}, Case{"--aspect", 320, 240, 1, true},
-                       Case{"--scale 2 --aspect", 640, 480, 2, true}, Case{"--scale 8", 2560, 1600, 8, false}}) {
+  for (const Case c :
+       {Case{"--scale 3", 960, 600, 3, false}, Case{"--aspect", 320, 240, 1, true},
+        Case{"--scale 2 --aspect", 640, 480, 2, true}, Case{"--scale 8", 2560, 1600, 8, false}}) {
     SCOPED_TRACE(c.args);
     const auto r = RunOmbrith(Concat({"render", "--out", "-"}, Args(c.args)));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -258,7 +301,8 @@ TEST_F(RenderTest, ScaleRepeatsPixelsAndAspectStretchesRows) {
     for (uint32_t y = 0; y < image.height; ++y) {
       const uint32_t row = c.aspect ? y * 5 / (6 * c.scale) : y / c.scale;
       for (uint32_t x = 0; x < image.width; ++x) {
-        ASSERT_EQ(image.pixels[y * image.width + x], l.frame[row * 320 + x / c.scale]) << x << ", " << y;
+        ASSERT_EQ(image.pixels[y * image.width + x], l.frame[row * 320 + x / c.scale])
+            << x << ", " << y;
       }
     }
   }
@@ -267,7 +311,8 @@ TEST_F(RenderTest, ScaleRepeatsPixelsAndAspectStretchesRows) {
 // Each format read back gives the heights it was written from.
 TEST_F(RenderTest, HeightMapInEveryFormat) {
   const Landscape l = Make(0x2A, 2.0f, 1, {"invert"}, display::SmartEdges);
-  const std::vector<std::string> settings = {"--seed", "42", "--roughness", "rough", "--view", "invert"};
+  const std::vector<std::string> settings = {"--seed", "42",     "--roughness",
+                                             "rough",  "--view", "invert"};
   auto sample = [&l](std::size_t i) { return static_cast<uint16_t>((l.heights[i] + 63) * 520); };
 
   ASSERT_EQ(RunOmbrith(Concat({"render", "--heightmap", dir.File("h.csv")}, settings)).status, 0);
@@ -277,7 +322,8 @@ TEST_F(RenderTest, HeightMapInEveryFormat) {
   for (std::string line; std::getline(csv, line); ++lines) {
     std::istringstream fields(line);
     int fields_in_line = 0;
-    for (std::string field; std::getline(fields, field, ','); ++fields_in_line) from_csv.push_back(std::stoi(field));
+    for (std::string field; std::getline(fields, field, ','); ++fields_in_line)
+      from_csv.push_back(std::stoi(field));
     EXPECT_EQ(fields_in_line, 129) << "line " << lines;
   }
   EXPECT_EQ(lines, 129);
@@ -288,7 +334,8 @@ TEST_F(RenderTest, HeightMapInEveryFormat) {
   EXPECT_EQ(png.kind, output::PngKind::Gray16);
   ASSERT_EQ(png.width, 129u);
   ASSERT_EQ(png.height, 129u);
-  EXPECT_EQ(Text(png, "Ombrith-Settings"), "--seed 0x0000002A --roughness rough --generations 1 --view invert --edges smart");
+  EXPECT_EQ(Text(png, "Ombrith-Settings"),
+            "--seed 0x0000002A --roughness rough --generations 1 --view invert --edges smart");
   for (std::size_t i = 0; i < l.heights.size(); ++i) {
     ASSERT_EQ(png.pixels[2 * i] << 8 | png.pixels[2 * i + 1], sample(i)) << i;
   }
@@ -314,10 +361,12 @@ TEST_F(RenderTest, HeightMapInEveryFormat) {
 }
 
 TEST_F(RenderTest, AllOutputsInOneRun) {
-  const auto r = RunOmbrith({"render", "--out", dir.File("x.png"), "--heightmap", dir.File("h.csv"), "--stats"});
+  const auto r = RunOmbrith(
+      {"render", "--out", dir.File("x.png"), "--heightmap", dir.File("h.csv"), "--stats"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"seed_after\": \"0xF535E187\""), std::string::npos);
-  EXPECT_TRUE(Png(ReadFile(dir.File("x.png"))).pixels == Make(0, 1.0f, 1, {}, display::SmartEdges).frame);
+  EXPECT_TRUE(Png(ReadFile(dir.File("x.png"))).pixels ==
+              Make(0, 1.0f, 1, {}, display::SmartEdges).frame);
   EXPECT_EQ(Lines(ReadFile(dir.File("h.csv"))), 129);
 }
 
@@ -346,11 +395,13 @@ TEST_F(RenderTest, UsageErrorsAreOneLineAndStatusTwo) {
     const auto r = RunOmbrith(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
-    EXPECT_TRUE(r.err.rfind("ombrith: ", 0) == 0 || r.err.rfind("ombrith render: ", 0) == 0) << r.err;
+    EXPECT_TRUE(r.err.rfind("ombrith: ", 0) == 0 || r.err.rfind("ombrith render: ", 0) == 0)
+        << r.err;
     EXPECT_EQ(r.out, "");
   }
   const auto r = RunOmbrith({"render", "--heightmap", "map.txt"});
-  for (const char* ext : {".csv", ".png", ".pgm", ".r16"}) EXPECT_NE(r.err.find(ext), std::string::npos) << r.err;
+  for (const char* ext : {".csv", ".png", ".pgm", ".r16"})
+    EXPECT_NE(r.err.find(ext), std::string::npos) << r.err;
   // Nothing was written by any of them.
   EXPECT_FALSE(std::filesystem::exists("x.png"));
 }
@@ -369,15 +420,17 @@ TEST_F(RenderTest, UnwritablePathsAreIoErrorsAndLeaveNothingBehind) {
   }
   // The directory in the way is still a directory, and no temporary file is left beside it.
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("sub")));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(RenderTest, HelpNamesEveryOption) {
   const auto help = RunOmbrith({"render", "--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--seed", "--roughness", "--generations", "--view", "--edges", "--out", "--scale", "--aspect",
-                             "--heightmap", "--stats", "--mesh", "--spacing", "--height-scale", "--count", "--jobs",
-                             "--from"}) {
+  for (const char* option : {"--seed", "--roughness", "--generations", "--view", "--edges", "--out",
+                             "--scale", "--aspect", "--heightmap", "--stats", "--mesh", "--spacing",
+                             "--height-scale", "--count", "--jobs", "--from"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -395,7 +448,8 @@ TEST_F(RenderTest, ScriptedSessionFrameMatchesRender) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const auto session = RunOmbrith({"--ui", "headless", "--keys", c.keys, "--frame-out", dir.File("f.png")});
+    const auto session =
+        RunOmbrith({"--ui", "headless", "--keys", c.keys, "--frame-out", dir.File("f.png")});
     EXPECT_NE(session.status, 1) << session.err;
     ASSERT_EQ(RunOmbrith(Concat({"render", "--out", dir.File("r.png")}, c.render)).status, 0);
     const output::PngImage frame = Png(ReadFile(dir.File("f.png")));

@@ -23,7 +23,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Startup, RefusesAnAdapterWithoutTheGraphicsMode) {
   TempDir dir;
-  const auto r = RunOmbrith({"--ui", "headless", "--machine", "cga", "--screen-out", dir.File("screen")});
+  const auto r =
+      RunOmbrith({"--ui", "headless", "--machine", "cga", "--screen-out", dir.File("screen")});
   EXPECT_EQ(r.status, 1);
   const auto screen = Lines(ReadFile(dir.File("screen")));
   ASSERT_EQ(screen.size(), 25u);
@@ -35,7 +36,8 @@ TEST(Startup, RefusesAnAdapterWithoutTheGraphicsMode) {
 
 TEST(Startup, RefusesTooLittleMemoryAndTakesExactlyEnough) {
   TempDir dir;
-  const auto short_of_one = RunOmbrith({"--ui", "headless", "--free-memory", "63999", "--screen-out", dir.File("screen")});
+  const auto short_of_one = RunOmbrith(
+      {"--ui", "headless", "--free-memory", "63999", "--screen-out", dir.File("screen")});
   EXPECT_EQ(short_of_one.status, 1);
   const auto screen = Lines(ReadFile(dir.File("screen")));
   ASSERT_EQ(screen.size(), 25u);
@@ -69,7 +71,8 @@ TEST(Startup, UsageErrorsAreOneLineAndStatusTwo) {
 TEST(Startup, HelpAndVersion) {
   const auto help = RunOmbrith({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--ui", "--keys", "--screen-out", "--machine", "--free-memory", "--no-mouse", "--fpu", "--clock"}) {
+  for (const char* option : {"--ui", "--keys", "--screen-out", "--machine", "--free-memory",
+                             "--no-mouse", "--fpu", "--clock"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const auto version = RunOmbrith({"--version"});

@@ -10,13 +10,14 @@
 namespace {
 
 TEST(Suggestions, ASlipFindsTheNameAndNothingElseDoes) {
-  const std::vector<std::string> names = {"--seed", "--scale", "--mute", "--mesh", "--roughness", "render"};
+  const std::vector<std::string> names = {"--seed", "--scale",     "--mute",
+                                          "--mesh", "--roughness", "render"};
   struct Case {
     const char* typed;
     const char* nearest;  // "" for none
   };
   const Case cases[] = {
-      {"--mtue", "--mute"},           // neighbours swapped: one edit
+      {"--mtue", "--mute"},  // neighbours swapped: one edit
       {"--sede", "--seed"},
       {"--seeds", "--seed"},          // one letter more
       {"--rougness", "--roughness"},  // one letter fewer
@@ -43,8 +44,8 @@ TEST(Suggestions, EditDistanceCountsASwapAsOneEdit) {
     std::size_t distance;
   };
   const Case cases[] = {
-      {"", "", 0}, {"", "abc", 3}, {"abc", "", 3}, {"abc", "abc", 0}, {"abc", "acb", 1},
-      {"abc", "bca", 2}, {"kitten", "sitting", 3}, {"ab", "ba", 1},
+      {"", "", 0},       {"", "abc", 3},    {"abc", "", 3},           {"abc", "abc", 0},
+      {"abc", "acb", 1}, {"abc", "bca", 2}, {"kitten", "sitting", 3}, {"ab", "ba", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " " + c.b);

@@ -35,8 +35,8 @@ inline ProcessResult RunWatched(const std::vector<std::string>& args, int input_
     ::alarm(WatchdogSeconds);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || ::dup2(input_fd, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-        ::dup2(err, STDERR_FILENO) < 0) {
+    if (out < 0 || err < 0 || ::dup2(input_fd, STDIN_FILENO) < 0 ||
+        ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
       ::_exit(127);
     }
     ::execv(binary.c_str(), argv.data());

@@ -34,7 +34,8 @@ TEST_F(SpeakerTest, GenerateChirpPlaysEightyStepsOfOnePeriod) {
     const platform::Micros half = writes[2 * k + 1].at - writes[2 * k].at;
     ASSERT_EQ(half, (180 - k) * platform::BusyWaitQuantum) << k;
   }
-  EXPECT_EQ(platform::Now() - writes.back().at, 101 * platform::BusyWaitQuantum);  // the last half-period is 101
+  EXPECT_EQ(platform::Now() - writes.back().at,
+            101 * platform::BusyWaitQuantum);      // the last half-period is 101
   EXPECT_EQ(platform::PortIn(SpeakerPort), 0x5D);  // bit 1 as it was found
 }
 

@@ -20,12 +20,14 @@ class VgaTest : public testing_support::MachineTest {
   static uint8_t At(std::size_t offset) { return platform::FrameMemory().bytes[offset]; }
   static int NonZeroBytes() {
     const auto& bytes = platform::FrameMemory().bytes;
-    return static_cast<int>(std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }));
+    return static_cast<int>(
+        std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }));
   }
 };
 
 TEST_F(VgaTest, RowOffsetsAreRowTimes320) {
-  for (int y = 0; y < 200; ++y) ASSERT_EQ(devices::Vga.RowOffset[static_cast<std::size_t>(y)], y * 320);
+  for (int y = 0; y < 200; ++y)
+    ASSERT_EQ(devices::Vga.RowOffset[static_cast<std::size_t>(y)], y * 320);
   EXPECT_EQ(devices::Vga.VideoMemory.segment, platform::GraphicsSegment);
   EXPECT_EQ(devices::Vga.VideoMemory.offset, 0);
 }

@@ -16,10 +16,13 @@ struct Rgb {
 
 Rgb Entry(int n) {
   const auto i = static_cast<std::size_t>(n) * 3;
-  return {display::Display.Palette[i], display::Display.Palette[i + 1], display::Display.Palette[i + 2]};
+  return {display::Display.Palette[i], display::Display.Palette[i + 1],
+          display::Display.Palette[i + 2]};
 }
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.red << ", " << c.green << ", " << c.blue << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+}
 
 class PaletteTest : public ::testing::Test {
  protected:
@@ -36,13 +39,28 @@ TEST_F(PaletteTest, BandEndsAndBoundaries) {
     Rgb colour;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}},       {1, {19, 48, 48}},    {31, {49, 18, 48}},   {32, {14, 14, 62}},
-      {33, {0, 0, 61}},     {63, {0, 0, 31}},     {64, {63, 63, 63}},   {79, {48, 48, 48}},
-      {80, {54, 48, 47}},   {95, {54, 48, 32}},   {96, {55, 48, 31}},   {127, {24, 48, 0}},
-      {128, {0, 0, 0}},     {190, {0, 0, 0}},     {255, {0, 0, 0}},
+      {0, {0, 0, 0}},
+      {1, {19, 48, 48}},
+      {31, {49, 18, 48}},
+      {32, {14, 14, 62}},
+      {33, {0, 0, 61}},
+      {63, {0, 0, 31}},
+      {64, {63, 63, 63}},
+      {79, {48, 48, 48}},
+      {80, {54, 48, 47}},
+      {95, {54, 48, 32}},
+      {96, {55, 48, 31}},
+      {127, {24, 48, 0}},
+      {128, {0, 0, 0}},
+      {190, {0, 0, 0}},
+      {255, {0, 0, 0}},
       // One inside each band.
-      {16, {34, 33, 48}},   {48, {0, 0, 46}},     {72, {55, 55, 55}},   {88, {54, 48, 39}},
-      {112, {39, 48, 15}},  {200, {0, 0, 0}},
+      {16, {34, 33, 48}},
+      {48, {0, 0, 46}},
+      {72, {55, 55, 55}},
+      {88, {54, 48, 39}},
+      {112, {39, 48, 15}},
+      {200, {0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Entry(c.n), c.colour) << "entry " << c.n;
 }
@@ -52,7 +70,8 @@ TEST_F(PaletteTest, EverythingAboveTheLandBandIsBlack) {
 }
 
 TEST_F(PaletteTest, NoIntensityExceedsSixBits) {
-  EXPECT_EQ(*std::max_element(display::Display.Palette.begin(), display::Display.Palette.end()), 63);
+  EXPECT_EQ(*std::max_element(display::Display.Palette.begin(), display::Display.Palette.end()),
+            63);
 }
 
 TEST_F(PaletteTest, PowerOnLeavesTheTableAsTheProgramFindsItAtLoad) {

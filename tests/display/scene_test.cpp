@@ -37,7 +37,9 @@ class SceneTest : public testing_support::MachineTest {
     ASSERT_NE(display::Display.ImageBuffer, nullptr);
   }
 
-  static uint8_t At(int x, int y) { return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)]; }
+  static uint8_t At(int x, int y) {
+    return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)];
+  }
 
   static Frame Shown() {
     Frame f;
@@ -73,15 +75,19 @@ TEST_F(SceneTest, FlatSeaRowByRow) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(At(x, y), want) << "(" << x << ", " << y << ")";
   }
   EXPECT_EQ(platform::VideoMode(), platform::GraphicsMode);
-  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(), platform::Dac().begin()));
+  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(),
+                         platform::Dac().begin()));
   EXPECT_TRUE(display::Display.ImageValid);
-  EXPECT_EQ(std::memcmp(display::Display.ImageBuffer, platform::FrameMemory().data(), display::ImageBytes), 0);
+  EXPECT_EQ(std::memcmp(display::Display.ImageBuffer, platform::FrameMemory().data(),
+                        display::ImageBytes),
+            0);
 }
 
 TEST_F(SceneTest, WaterIsShadedByItsLeftEndAndTouchesNoSkirt) {
   display::Display.FillColor = 77;
   Fill(-3);
-  for (int z = 0; z < 129; ++z) Terrain.HeightMap[1][z] = -63;  // the segment x = 1 (columns 3..6) is deep
+  for (int z = 0; z < 129; ++z)
+    Terrain.HeightMap[1][z] = -63;  // the segment x = 1 (columns 3..6) is deep
   display::DrawLandscape();
   EXPECT_EQ(display::Display.FillColor, 77);
   for (int y = 80; y <= 198; ++y) {
@@ -131,7 +137,8 @@ TEST_F(SceneTest, EdgeModesColourTheRidgeLine) {
     int lower_behind;
     int as_high_behind;
   };
-  for (const Case c : {Case{display::NoEdges, 107, 107}, Case{display::BlackEdges, 0, 0}, Case{display::SmartEdges, 0, 107}}) {
+  for (const Case c : {Case{display::NoEdges, 107, 107}, Case{display::BlackEdges, 0, 0},
+                       Case{display::SmartEdges, 0, 107}}) {
     SCOPED_TRACE(int(c.mode));
     display::Display.EdgeMode = c.mode;
     Draw();
@@ -177,7 +184,8 @@ TEST_F(SceneTest, SecondCallCopiesTheCachedPictureAndReadsNothingElse) {
   terrain::Terrain.Roughness = 2.0f;
   display::DrawLandscape();
   EXPECT_EQ(Shown(), first);
-  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(), platform::Dac().begin()));
+  EXPECT_TRUE(std::equal(display::Display.Palette.begin(), display::Display.Palette.end(),
+                         platform::Dac().begin()));
   // It really is the buffer that comes back.
   display::Display.ImageBuffer[12'345] = 250;
   display::DrawLandscape();
@@ -199,9 +207,11 @@ TEST_F(SceneTest, HeightsRightOfX107AndOnTheNearEdgeAreNeverSeen) {
   Generate(0, 1.0f);
   const Frame before = Draw();
   for (int x = 108; x < 129; ++x) {
-    for (int z = 0; z < 129; ++z) Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 31 + z * 17) % 127 - 63);
+    for (int z = 0; z < 129; ++z)
+      Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 31 + z * 17) % 127 - 63);
   }
-  for (int x = 0; x < 129; ++x) Terrain.HeightMap[x][128] = static_cast<int16_t>(63 - (x % 2) * 126);
+  for (int x = 0; x < 129; ++x)
+    Terrain.HeightMap[x][128] = static_cast<int16_t>(63 - (x % 2) * 126);
   EXPECT_EQ(Draw(), before);
   // x = 107 is the right end of the last segment that shows.
   Terrain.HeightMap[107][40] = 63;
@@ -223,14 +233,19 @@ TEST_F(SceneTest, SeedZeroPicturesInEveryRoughnessAndEdgeMode) {
     uint64_t digest;
   };
   const Case cases[] = {
-      {0.5f, display::NoEdges, 0xDE8A364326662A72ull}, {0.5f, display::BlackEdges, 0xA74BB74DC15852ECull},
-      {0.5f, display::SmartEdges, 0x0EE18FA3EEF5A069ull}, {1.0f, display::NoEdges, 0xA25AC0F610B0A8B4ull},
-      {1.0f, display::BlackEdges, 0xD192059F71A6DDBEull}, {1.0f, display::SmartEdges, 0x415D60422961D6DFull},
-      {2.0f, display::NoEdges, 0x8052BF1F5A107C72ull}, {2.0f, display::BlackEdges, 0xEC9CABE7A9F8F608ull},
+      {0.5f, display::NoEdges, 0xDE8A364326662A72ull},
+      {0.5f, display::BlackEdges, 0xA74BB74DC15852ECull},
+      {0.5f, display::SmartEdges, 0x0EE18FA3EEF5A069ull},
+      {1.0f, display::NoEdges, 0xA25AC0F610B0A8B4ull},
+      {1.0f, display::BlackEdges, 0xD192059F71A6DDBEull},
+      {1.0f, display::SmartEdges, 0x415D60422961D6DFull},
+      {2.0f, display::NoEdges, 0x8052BF1F5A107C72ull},
+      {2.0f, display::BlackEdges, 0xEC9CABE7A9F8F608ull},
       {2.0f, display::SmartEdges, 0x83CEDAAB7BDDC600ull},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "roughness " << c.roughness << ", edge mode " << int(c.edges));
+    SCOPED_TRACE(testing::Message()
+                 << "roughness " << c.roughness << ", edge mode " << int(c.edges));
     Generate(0, c.roughness);
     display::Display.EdgeMode = c.edges;
     EXPECT_EQ(Fnv1a64(Draw()), c.digest);

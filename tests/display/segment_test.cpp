@@ -17,8 +17,8 @@
 
 namespace {
 
-using display::DrawSegment;
 using display::Display;
+using display::DrawSegment;
 using display::SegmentMode;
 
 struct Point {
@@ -35,7 +35,9 @@ class SegmentTest : public testing_support::MachineTest {
     Display.FillColor = 0;
   }
 
-  static uint8_t At(int x, int y) { return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)]; }
+  static uint8_t At(int x, int y) {
+    return platform::FrameMemory().bytes[static_cast<std::size_t>(y * 320 + x)];
+  }
 
   // Bytes of the whole 64 KiB segment that are not 0: a point drawn where it
   // should not be lands somewhere in here.
@@ -73,11 +75,37 @@ TEST_F(SegmentTest, WalkVisitsThesePointsInThisOrder) {
       {"tie takes the diagonal", 0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
       {"equal differences step along x", 4, 4, 7, 7, {{4, 4}, {5, 5}, {6, 6}, {7, 7}}},
       {"steep",
-       30, 50, 33, 60,
-       {{30, 50}, {30, 51}, {31, 52}, {31, 53}, {31, 54}, {32, 55}, {32, 56}, {32, 57}, {32, 58}, {33, 59}, {33, 60}}},
+       30,
+       50,
+       33,
+       60,
+       {{30, 50},
+        {30, 51},
+        {31, 52},
+        {31, 53},
+        {31, 54},
+        {32, 55},
+        {32, 56},
+        {32, 57},
+        {32, 58},
+        {33, 59},
+        {33, 60}}},
       {"steep, drawn upwards",
-       33, 60, 30, 50,
-       {{33, 60}, {33, 59}, {32, 58}, {32, 57}, {32, 56}, {31, 55}, {31, 54}, {31, 53}, {31, 52}, {30, 51}, {30, 50}}},
+       33,
+       60,
+       30,
+       50,
+       {{33, 60},
+        {33, 59},
+        {32, 58},
+        {32, 57},
+        {32, 56},
+        {31, 55},
+        {31, 54},
+        {31, 53},
+        {31, 52},
+        {30, 51},
+        {30, 50}}},
       {"right to left", 3, 5, 0, 5, {{3, 5}, {2, 5}, {1, 5}, {0, 5}}},
       {"bottom to top", 8, 20, 8, 17, {{8, 20}, {8, 19}, {8, 18}, {8, 17}}},
       {"shallow climb", 0, 80, 3, 75, {{0, 80}, {1, 79}, {1, 78}, {2, 77}, {2, 76}, {3, 75}}},
@@ -186,8 +214,10 @@ TEST_F(SegmentTest, ClimbingRidgeKeepsOnlyItsTopPointAndRepeatsTheLastIndex) {
 // The walk transcribed step by step, every point through PutPixel and every
 // skirt a nested call: the drawer must leave exactly the same frame for any
 // segment, any depth (a depth below 1 walks upwards) and any fill colour.
-void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, SegmentMode mode) {
-  const auto depth = static_cast<int16_t>(terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
+void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
+                      SegmentMode mode) {
+  const auto depth = static_cast<int16_t>(
+      terrain::RoundHalfEven(6.0 * static_cast<double>(terrain::Terrain.Roughness)));
   int16_t x = x1, y = y1;
   int dx = x2 - x1, dy = y2 - y1, sx = 1, sy = 1;
   if (dx < 0) dx = -dx, sx = -1;
@@ -199,12 +229,11 @@ void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t co
   for (int i = 0; i <= major; ++i) {
     if (x < 320 && y < 199) {
       switch (mode) {
-        case display::Plain:
-          devices::PutPixel(x, y, colour);
-          break;
+        case display::Plain: devices::PutPixel(x, y, colour); break;
         case display::Ridge:
           devices::PutPixel(x, y, colour);
-          ReferenceSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth), Display.FillColor, display::Skirt);
+          ReferenceSegment(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + depth),
+                           Display.FillColor, display::Skirt);
           break;
         case display::Skirt:
           devices::PutPixel(x, y, static_cast<uint8_t>(Display.FillColor + i));
@@ -223,7 +252,9 @@ void ReferenceSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t co
 
 TEST_F(SegmentTest, AgreesWithTheWalkPointByPointOnRandomSegments) {
   std::mt19937 random(12345);
-  auto pick = [&random](int low, int high) { return static_cast<int16_t>(std::uniform_int_distribution<int>(low, high)(random)); };
+  auto pick = [&random](int low, int high) {
+    return static_cast<int16_t>(std::uniform_int_distribution<int>(low, high)(random));
+  };
   const float roughnesses[] = {0.5f, 1.0f, 2.0f, 0.25f, 0.1f, 0.0f, -0.5f, 1.5f, 7.0f};
   const SegmentMode modes[] = {display::Plain, display::Ridge, display::Skirt};
   std::array<uint8_t, 65536> want{};
@@ -234,7 +265,8 @@ TEST_F(SegmentTest, AgreesWithTheWalkPointByPointOnRandomSegments) {
     const auto colour = static_cast<uint8_t>(pick(1, 255));
     // Mostly on and around the frame; now and then a little left of it or far off.
     const int reach = round % 10 == 0 ? 2000 : 0;
-    const int16_t x1 = pick(round % 17 == 0 ? -8 : 0, 330 + reach), y1 = pick(round % 19 == 0 ? -8 : 0, 210 + reach);
+    const int16_t x1 = pick(round % 17 == 0 ? -8 : 0, 330 + reach),
+                  y1 = pick(round % 19 == 0 ? -8 : 0, 210 + reach);
     const int16_t x2 = pick(0, 330 + reach), y2 = pick(0, 210 + reach);
 
     devices::SetVideoMode(platform::GraphicsMode);
@@ -243,8 +275,8 @@ TEST_F(SegmentTest, AgreesWithTheWalkPointByPointOnRandomSegments) {
     devices::SetVideoMode(platform::GraphicsMode);
     DrawSegment(x1, y1, x2, y2, colour, mode);
     ASSERT_TRUE(platform::FrameMemory().bytes == want)
-        << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ") mode " << int(mode) << " roughness "
-        << terrain::Terrain.Roughness;
+        << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ") mode " << int(mode)
+        << " roughness " << terrain::Terrain.Roughness;
   }
 }
 

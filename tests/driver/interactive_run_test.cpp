@@ -156,7 +156,8 @@ TEST_F(InteractiveRunTest, ExitScreenNoticeBeepAndFarewell) {
   // Row 1: a plain blue-on-grey bar with the credit line from column 26.
   for (int column = 1; column <= 80; ++column) ASSERT_EQ(notice.Attr(column, 1), 0x71) << column;
   EXPECT_EQ(RowText(notice, 1, 1, 25), std::string(25, ' '));
-  EXPECT_EQ(RowText(notice, 1, 26, 25 + static_cast<int>(driver::ExitCredit.size())), driver::ExitCredit);
+  EXPECT_EQ(RowText(notice, 1, 26, 25 + static_cast<int>(driver::ExitCredit.size())),
+            driver::ExitCredit);
   // The notice: white on blue, its box at (22, 6), twelve lines and the frame.
   EXPECT_EQ(notice.Char(22, 6), 201);
   EXPECT_EQ(notice.Attr(22, 6), 0x1F);

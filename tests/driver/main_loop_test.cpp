@@ -55,7 +55,8 @@ TEST_F(MainLoopTest, EscHighlightsQuitAndEnterThenQuits) {
   ThenType("x");  // the exit screen
   EXPECT_EQ(RunProgram(), 0);
   for (const Snapshot* s : {&first, &second}) {
-    for (int column = QuitColumn - 1; column <= QuitColumn + 4; ++column) EXPECT_EQ(s->Attr(column, 1), MenuHighlight);
+    for (int column = QuitColumn - 1; column <= QuitColumn + 4; ++column)
+      EXPECT_EQ(s->Attr(column, 1), MenuHighlight);
     EXPECT_EQ(s->Attr(GenerateColumn, 1), MenuItem);
     EXPECT_EQ(s->cursor.column + 1, QuitColumn);
     EXPECT_EQ(textui::TextUi.ScreenStackDepth, 0);
@@ -87,7 +88,8 @@ TEST_F(MainLoopTest, GenerateShowsItsProgressAndLeavesTheMenuAsItWas) {
   int yellow_on_red = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const bool in_track = row >= 6 && row <= 17 && column >= 11 && column <= 67 && (row < 17 || column <= 48);
+      const bool in_track =
+          row >= 6 && row <= 17 && column >= 11 && column <= 67 && (row < 17 || column <= 48);
       const bool marked = track.Attr(column, row) == 0x4E && track.Char(column, row) == 177;
       EXPECT_EQ(marked, in_track) << column << "," << row;
       yellow_on_red += marked ? 1 : 0;
@@ -149,9 +151,11 @@ TEST_F(MainLoopTest, DisplayBeforeAnyGenerateShowsTheFlatSea) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(picture.mode, platform::GraphicsMode);
   for (int y = 80; y < 199; ++y) {
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(picture.frame[static_cast<std::size_t>(y * 320 + x)], 32) << x << "," << y;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(picture.frame[static_cast<std::size_t>(y * 320 + x)], 32) << x << "," << y;
   }
-  for (int x = 0; x < 320; ++x) ASSERT_EQ(picture.frame[static_cast<std::size_t>(199 * 320 + x)], 0);
+  for (int x = 0; x < 320; ++x)
+    ASSERT_EQ(picture.frame[static_cast<std::size_t>(199 * 320 + x)], 0);
   EXPECT_EQ(0, std::memcmp(picture.dac.data(), display::Display.Palette.data(), 768));
   // Back at the menu as it was (but for the highlight, now on Display), the
   // cursor hidden again.
@@ -283,7 +287,8 @@ TEST_F(MainLoopTest, TwoRunsThatStartWithGenerateBuildTheSameLandscape) {
 
 TEST_F(MainLoopTest, TheMouseDrivesTheMenuWithoutAKey) {
   // Two columns to the right moves to the next item; a left click chooses it.
-  AtMenu("{MouseRight 2}{Click}", [&] { EXPECT_EQ(platform::VideoMode(), platform::GraphicsMode); });
+  AtMenu("{MouseRight 2}{Click}",
+         [&] { EXPECT_EQ(platform::VideoMode(), platform::GraphicsMode); });
   ThenType("{RightClick}");
   Quit();
   EXPECT_EQ(RunProgram(), 0);

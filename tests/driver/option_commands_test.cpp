@@ -34,7 +34,8 @@ class OptionCommandTest : public ProgramTest {
     textui::SetHighlightColors(14, 5);
     terrain::ClearHeightMap();
     for (int x = 0; x < terrain::MapSize; ++x) {
-      for (int z = 0; z < terrain::MapSize; ++z) terrain::Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 3 + z * 5) % 127 - 63);
+      for (int z = 0; z < terrain::MapSize; ++z)
+        terrain::Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 3 + z * 5) % 127 - 63);
     }
   }
   // Opens the list, looks at it, then types.
@@ -74,7 +75,8 @@ TEST_F(OptionCommandTest, EdgeSetsTheChosenMode) {
     const char* keys;
     uint8_t mode;
   };
-  for (const Case c : {Case{"n", 0}, Case{"b", 1}, Case{"s", 2}, Case{"{Home}{Enter}", 0}, Case{"{Up}{Enter}", 1}, Case{"{Enter}", 2}}) {
+  for (const Case c : {Case{"n", 0}, Case{"b", 1}, Case{"s", 2}, Case{"{Home}{Enter}", 0},
+                       Case{"{Up}{Enter}", 1}, Case{"{Enter}", 2}}) {
     display::Display.EdgeMode = 2;
     Choose(driver::ChooseEdges, EdgeColumn, c.keys);
     EXPECT_EQ(display::Display.EdgeMode, c.mode) << c.keys;
@@ -86,11 +88,13 @@ TEST_F(OptionCommandTest, SettingsAlwaysOpensOnNormal) {
     const char* keys;
     float roughness;
   };
-  for (const Case c : {Case{"s", 0.5f}, Case{"{Enter}", 1.0f}, Case{"r", 2.0f}, Case{"{Esc}", 2.0f}, Case{"{Up}{Enter}", 0.5f}}) {
+  for (const Case c : {Case{"s", 0.5f}, Case{"{Enter}", 1.0f}, Case{"r", 2.0f}, Case{"{Esc}", 2.0f},
+                       Case{"{Up}{Enter}", 0.5f}}) {
     const float before = terrain::Terrain.Roughness;
     const Snapshot list = Choose(driver::ChooseRoughness, SettingsColumn, c.keys);
     EXPECT_EQ(list.Char(SettingsColumn, 3), 201);
-    EXPECT_EQ(HighlightedRow(list, SettingsColumn), 5) << "Normal, whatever the roughness was (" << before << ")";
+    EXPECT_EQ(HighlightedRow(list, SettingsColumn), 5)
+        << "Normal, whatever the roughness was (" << before << ")";
     EXPECT_EQ(terrain::Terrain.Roughness, c.roughness) << c.keys;
   }
 }
@@ -101,7 +105,8 @@ TEST_F(OptionCommandTest, ViewShowsItsMessageAtTheChosenOption) {
     const char* message;
     int option_row;
   };
-  for (const Case c : {Case{"{Enter}", "Flipping, Please Wait...", 4}, Case{"{Down}{Enter}", "Inverting, Please Wait...", 5}}) {
+  for (const Case c : {Case{"{Enter}", "Flipping, Please Wait...", 4},
+                       Case{"{Down}{Enter}", "Inverting, Please Wait...", 5}}) {
     SetUp();
     const Snapshot list = Choose(driver::ChooseView, ViewColumn, c.keys);
     EXPECT_EQ(HighlightedRow(list, ViewColumn), 4) << "the list opens on its first option";
@@ -111,7 +116,8 @@ TEST_F(OptionCommandTest, ViewShowsItsMessageAtTheChosenOption) {
     EXPECT_EQ(textui::TextUi.ListCursor.row, c.option_row);
     EXPECT_EQ(after.Char(ViewColumn + 2, c.option_row), 201) << c.keys;
     EXPECT_EQ(after.Attr(ViewColumn + 2, c.option_row), 0x1F);
-    EXPECT_EQ(RowText(after, c.option_row + 1, ViewColumn + 4, ViewColumn + 3 + static_cast<int>(std::string(c.message).size())),
+    EXPECT_EQ(RowText(after, c.option_row + 1, ViewColumn + 4,
+                      ViewColumn + 3 + static_cast<int>(std::string(c.message).size())),
               c.message);
   }
 }
@@ -136,7 +142,8 @@ TEST_F(OptionCommandTest, EscInViewChangesNothingAndShowsNoBox) {
   const Snapshot after = TakeSnapshot();
   EXPECT_EQ(terrain::Terrain.HeightMap, original);
   for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) EXPECT_EQ(after.Char(column, row), list.Char(column, row)) << column << "," << row;
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(after.Char(column, row), list.Char(column, row)) << column << "," << row;
   }
 }
 

@@ -1,5 +1,3 @@
-#include "driver/startup.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include "devices/state.h"
 #include "display/scene.h"
 #include "display/state.h"
+#include "driver/startup.h"
 #include "driver/state.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/bios.h"
@@ -65,8 +64,9 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
   driver::Program.MenuChoice = 255;
   driver::Program.QuitRequested = true;
   // Every record changed, so that a fresh one afterwards is the power-on's doing.
-  for (const bool fresh : {IsFresh(devices::Vga), IsFresh(terrain::Terrain), IsFresh(display::Display),
-                           IsFresh(textui::TextUi), IsFresh(driver::Program)}) {
+  for (const bool fresh :
+       {IsFresh(devices::Vga), IsFresh(terrain::Terrain), IsFresh(display::Display),
+        IsFresh(textui::TextUi), IsFresh(driver::Program)}) {
     ASSERT_FALSE(fresh);
   }
 
@@ -137,8 +137,12 @@ Landscape Make(const Order& order) {
 // makes, and the thread that started them keeps its own machine untouched.
 TEST(ThreadsOfTheirOwn, TwoThreadsAtOnceMakeWhatOneMakesAlone) {
   const std::array<std::vector<Order>, 2> orders = {{
-      {{0, 1.0f, display::SmartEdges}, {0x1234, 0.5f, display::BlackEdges}, {0xDEADBEEF, 2.0f, display::NoEdges}},
-      {{7, 2.0f, display::SmartEdges}, {0x80000000, 1.0f, display::NoEdges}, {0xFFFFFFFF, 0.5f, display::BlackEdges}},
+      {{0, 1.0f, display::SmartEdges},
+       {0x1234, 0.5f, display::BlackEdges},
+       {0xDEADBEEF, 2.0f, display::NoEdges}},
+      {{7, 2.0f, display::SmartEdges},
+       {0x80000000, 1.0f, display::NoEdges},
+       {0xFFFFFFFF, 0.5f, display::BlackEdges}},
   }};
   constexpr int Rounds = 6;
 
@@ -168,7 +172,8 @@ TEST(ThreadsOfTheirOwn, TwoThreadsAtOnceMakeWhatOneMakesAlone) {
   for (std::size_t t = 0; t < orders.size(); ++t) {
     ASSERT_EQ(together[t].size(), orders[t].size() * Rounds);
     for (std::size_t i = 0; i < together[t].size(); ++i) {
-      EXPECT_TRUE(together[t][i] == alone[t][i % orders[t].size()]) << "thread " << t << ", landscape " << i;
+      EXPECT_TRUE(together[t][i] == alone[t][i % orders[t].size()])
+          << "thread " << t << ", landscape " << i;
     }
   }
   EXPECT_EQ(terrain::Terrain.RandomSeed, 0x5EEDu);

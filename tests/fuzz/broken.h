@@ -9,7 +9,8 @@
 namespace fuzzing {
 
 [[noreturn]] inline void Broken(const char* what, const std::string& detail = {}) {
-  std::fprintf(stderr, "invariant broken: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::fprintf(stderr, "invariant broken: %s%s%s\n", what, detail.empty() ? "" : ": ",
+               detail.c_str());
   std::abort();
 }
 

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const app::CommandLine line = app::ParseCommandLine(args, out, err);
   const std::string said = err.str();
   if (line.command != app::CommandLine::Command::Done) {
-    if (!said.empty() || !out.str().empty()) Broken("a command to run, with something said", said + out.str());
+    if (!said.empty() || !out.str().empty())
+      Broken("a command to run, with something said", said + out.str());
     return 0;
   }
   if (line.status == 0) {
@@ -40,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (out.str().empty()) Broken("help or the version with nothing shown", "");
     return 0;
   }
-  if (line.status != platform::ExitUsage) Broken("an error with another status", std::to_string(line.status));
+  if (line.status != platform::ExitUsage)
+    Broken("an error with another status", std::to_string(line.status));
   if (!out.str().empty()) Broken("an error with something on standard output", out.str());
-  if (said.empty() || said.back() != '\n' || said.find('\n') != said.size() - 1) Broken("an error not one line", said);
+  if (said.empty() || said.back() != '\n' || said.find('\n') != said.size() - 1)
+    Broken("an error not one line", said);
   if (said.rfind("ombrith", 0) != 0) Broken("an error not named for the program", said);
   return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 
 void Check(const hosts::DecodedInput& decoded) {
   for (const hosts::TerminalInput& input : decoded.inputs) {
-    if (input.kind == hosts::TerminalInput::Kind::Key && input.key.character == 0 && input.key.scan == 0) {
+    if (input.kind == hosts::TerminalInput::Kind::Key && input.key.character == 0 &&
+        input.key.scan == 0) {
       Broken("a key of no code");
     }
   }

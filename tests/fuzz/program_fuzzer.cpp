@@ -1,11 +1,11 @@
 // Throws random streams of keys, extended keys, mouse motion and clicks at
 // the whole program on the headless host, checks what must always hold each
 // time a command has ended, and quits at the end of every input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "display/scene.h"
 #include "display/state.h"
@@ -48,14 +48,14 @@ const std::vector<ScriptEvent>& Vocabulary() {
       const platform::KeyStroke k = *hosts::CharacterKeyStroke(static_cast<uint8_t>(c));
       v.push_back(Key(k.character, k.scan));
     }
-    for (const PcKey k : {PcKey::Enter, PcKey::Escape, PcKey::Left, PcKey::Right, PcKey::Up, PcKey::Down, PcKey::Home,
-                          PcKey::End, PcKey::F1, PcKey::Tab}) {
+    for (const PcKey k : {PcKey::Enter, PcKey::Escape, PcKey::Left, PcKey::Right, PcKey::Up,
+                          PcKey::Down, PcKey::Home, PcKey::End, PcKey::F1, PcKey::Tab}) {
       v.push_back(Named(k));
     }
     v.push_back(Named(PcKey::F10, hosts::Ctrl));  // 103: Home in the menus
-    v.push_back(Named(PcKey::F4, hosts::Alt));   // 107: Left
-    v.push_back(Key(254, 0));                              // NextWrap
-    v.push_back(Key(255, 0));                              // the code that means nothing
+    v.push_back(Named(PcKey::F4, hosts::Alt));    // 107: Left
+    v.push_back(Key(254, 0));                     // NextWrap
+    v.push_back(Key(255, 0));                     // the code that means nothing
     return v;
   }();
   return keys;
@@ -71,9 +71,7 @@ std::vector<ScriptEvent> EventsFrom(const uint8_t* data, std::size_t size) {
       case 0:
       case 1:
       case 2:
-      case 3:
-        events.push_back(Vocabulary()[next() % Vocabulary().size()]);
-        break;
+      case 3: events.push_back(Vocabulary()[next() % Vocabulary().size()]); break;
       case 4: {
         ScriptEvent e;
         e.kind = ScriptEvent::Kind::Motion;
@@ -107,7 +105,9 @@ std::vector<ScriptEvent> EventsFrom(const uint8_t* data, std::size_t size) {
 void CheckWhatAlwaysHolds() {
   if (textui::TextUi.ScreenStackDepth != 0) Broken("the save stack is not empty at the menu");
   if (display::Display.EdgeMode > 2) Broken("EdgeMode out of range");
-  if (terrain::Terrain.Roughness != 0.5f && terrain::Terrain.Roughness != 1.0f && terrain::Terrain.Roughness != 2.0f) Broken("Roughness is not one of its three values");
+  if (terrain::Terrain.Roughness != 0.5f && terrain::Terrain.Roughness != 1.0f &&
+      terrain::Terrain.Roughness != 2.0f)
+    Broken("Roughness is not one of its three values");
   if (platform::VideoMode() != platform::TextMode) Broken("the menu is not in text mode");
   for (const auto& column : terrain::Terrain.HeightMap) {
     for (const int16_t h : column) {
@@ -124,10 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A command has ended when the save stack empties again; by then the
   // program is back at its menu bar.
   uint8_t depth_seen = 0;
-  host.on_time_advanced = [&] { depth_seen = std::max(depth_seen, textui::TextUi.ScreenStackDepth); };
+  host.on_time_advanced = [&] {
+    depth_seen = std::max(depth_seen, textui::TextUi.ScreenStackDepth);
+  };
   host.on_poll = [&](platform::PollKind kind) {
     if (textui::TextUi.ScreenStackDepth == 1) depth_seen = 1;
-    if (kind != platform::PollKind::Mouse && depth_seen == 1 && textui::TextUi.ScreenStackDepth == 0) {
+    if (kind != platform::PollKind::Mouse && depth_seen == 1 &&
+        textui::TextUi.ScreenStackDepth == 0) {
       depth_seen = 0;
       CheckWhatAlwaysHolds();
     }

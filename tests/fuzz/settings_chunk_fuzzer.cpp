@@ -30,7 +30,8 @@ uint32_t Crc32(std::string_view bytes) {
 
 uint32_t Big32(std::string_view bytes, std::size_t at) {
   uint32_t value = 0;
-  for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  for (std::size_t i = at; i < at + 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
   return value;
 }
 
@@ -65,11 +66,12 @@ void CheckChunks(std::string_view png, std::size_t limit) {
     if (first && chunk->type != "IHDR") Broken("a first chunk that is not the header", chunk->type);
     first = false;
     const std::size_t length = chunk->data.size();
-    if (at + 12 + length > png.size() || Big32(png, at) != length || png.substr(at + 4, 4) != chunk->type ||
-        png.substr(at + 8, length) != chunk->data) {
+    if (at + 12 + length > png.size() || Big32(png, at) != length ||
+        png.substr(at + 4, 4) != chunk->type || png.substr(at + 8, length) != chunk->data) {
       Broken("a chunk that is not where the reader was", chunk->type);
     }
-    if (Crc32(png.substr(at + 4, 4 + length)) != Big32(png, at + 8 + length)) Broken("a chunk whose CRC is wrong", chunk->type);
+    if (Crc32(png.substr(at + 4, 4 + length)) != Big32(png, at + 8 + length))
+      Broken("a chunk whose CRC is wrong", chunk->type);
     at += 12 + length;
   }
   if (reader.BytesRead() > limit) Broken("a read past the limit");
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   const std::string png = (data[0] & 2) != 0 ? Mended(std::string(rest)) : std::string(rest);
-  const std::size_t limit = (data[0] >> 4) == 0 ? app::SettingsReadLimit : static_cast<std::size_t>(data[0] >> 4) * 16;
+  const std::size_t limit =
+      (data[0] >> 4) == 0 ? app::SettingsReadLimit : static_cast<std::size_t>(data[0] >> 4) * 16;
   CheckChunks(png, limit);
   const auto chunk = app::FindSettingsChunk(png);
   if (!chunk) return 0;

@@ -10,10 +10,10 @@ namespace {
 // Code page 437 as the PC draws it, sixteen codes a line, 00h to FFh, code 0
 // as a blank and FFh the no-break space.
 const char* const Chart[16] = {
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
-    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
-    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno",  "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»",  "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
 };
 
 std::vector<char32_t> ChartCharacters() {
@@ -43,11 +43,13 @@ TEST(Cp437, EveryCodeShowsItsCharacter) {
 TEST(Cp437, EveryCharacterLeadsBackToItsCode) {
   for (int code = 1; code < 256; ++code) {
     const char32_t c = output::Cp437ToUnicode(static_cast<uint8_t>(code));
-    EXPECT_EQ(output::UnicodeToCp437(c), std::optional<uint8_t>(static_cast<uint8_t>(code))) << "code " << code;
+    EXPECT_EQ(output::UnicodeToCp437(c), std::optional<uint8_t>(static_cast<uint8_t>(code)))
+        << "code " << code;
   }
   EXPECT_EQ(output::UnicodeToCp437(U' '), std::optional<uint8_t>(32));
   EXPECT_EQ(output::UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro came later
-  EXPECT_EQ(output::UnicodeToCp437(U'\u03B2'), std::nullopt);  // 225 is the German sharp s, not beta
+  EXPECT_EQ(output::UnicodeToCp437(U'\u03B2'),
+            std::nullopt);  // 225 is the German sharp s, not beta
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // Whether two output names land in one place: descriptors under their many
 // names, links, files yet to be made, and standard output sent to a file.
-#include <gtest/gtest.h>
+#include "output/destinations.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "output/destinations.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -61,7 +61,8 @@ TEST(SameDestination, StandardOutputSentToAFileIsThatFile) {
   ::dup2(fd, STDOUT_FILENO);
   const bool same = output::SameDestination("-", file);
   const bool standard = output::IsStandardOutput(file);
-  const bool standard_names = output::IsStandardOutput("/dev/stdout") && output::IsStandardOutput("/proc/self/fd/1");
+  const bool standard_names =
+      output::IsStandardOutput("/dev/stdout") && output::IsStandardOutput("/proc/self/fd/1");
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   ::close(fd);

@@ -5,7 +5,6 @@
 // calls the binary makes, in order, and in what a hard link to the old file
 // keeps.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -24,8 +23,8 @@ using testing_support::RunBinary;
 using testing_support::TempDir;
 
 ProcessResult Shell(const TempDir& dir, const std::string& script) {
-  return RunBinary("/bin/sh", {"-c", "cd '" + dir.path() + "' || exit 99; OMBRITH='" + testing_support::OmbrithBinary() +
-                                         "'; " + script});
+  return RunBinary("/bin/sh", {"-c", "cd '" + dir.path() + "' || exit 99; OMBRITH='" +
+                                         testing_support::OmbrithBinary() + "'; " + script});
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -45,8 +44,11 @@ int Find(const std::vector<std::string>& lines, const std::regex& pattern, int f
 
 TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
   TempDir dir;
-  const ProcessResult r = Shell(dir, "echo old > x.png; strace -qq -e trace=openat,write,fsync,fdatasync,close,rename,renameat,renameat2 "
-                                     "-o calls $OMBRITH render --out x.png; echo status $?");
+  const ProcessResult r =
+      Shell(dir,
+            "echo old > x.png; strace -qq -e "
+            "trace=openat,write,fsync,fdatasync,close,rename,renameat,renameat2 "
+            "-o calls $OMBRITH render --out x.png; echo status $?");
   ASSERT_EQ(r.out, "status 0\n") << r.err;
   const std::vector<std::string> calls = Lines(ReadFile(dir.File("calls")));
   std::smatch m;
@@ -57,7 +59,8 @@ TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
   const int written = Find(calls, std::regex("^write\\(" + fd + ","), opened);
   const int flushed = Find(calls, std::regex("^f(data)?sync\\(" + fd + "\\)"), opened);
   const int closed = Find(calls, std::regex("^close\\(" + fd + "\\)"), opened);
-  const int renamed = Find(calls, std::regex(R"(^rename(at2?)?\(.*\.ombrith-\w{6}".*x\.png")"), opened);
+  const int renamed =
+      Find(calls, std::regex(R"(^rename(at2?)?\(.*\.ombrith-\w{6}".*x\.png")"), opened);
   ASSERT_GE(written, 0);
   EXPECT_GT(flushed, written) << "the temporary is not flushed after it is written";
   EXPECT_LT(flushed, renamed) << "the temporary is renamed before it is flushed";
@@ -66,22 +69,27 @@ TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
   const int folder = Find(calls, std::regex(R"(openat\(.*O_DIRECTORY.*= (\d+))"), renamed);
   ASSERT_GE(folder, 0) << "the folder is not opened after the rename";
   std::regex_search(calls[static_cast<std::size_t>(folder)], m, std::regex(R"(= (\d+)$)"));
-  EXPECT_GE(Find(calls, std::regex("^fsync\\(" + std::string(m[1]) + "\\)"), folder), 0) << "the folder is not flushed";
+  EXPECT_GE(Find(calls, std::regex("^fsync\\(" + std::string(m[1]) + "\\)"), folder), 0)
+      << "the folder is not flushed";
 }
 
 // A batch's worker flushes each file before its rename too, and its folder
 // once, after the last.
 TEST(Durability, ABatchFlushesEachFileAndItsFolderOnceAtTheEnd) {
   TempDir dir;
-  const ProcessResult r = Shell(dir, "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls "
-                                     "$OMBRITH render --count 3 --jobs 1 --out 'x{n}.png'; echo status $?");
+  const ProcessResult r =
+      Shell(dir,
+            "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls "
+            "$OMBRITH render --count 3 --jobs 1 --out 'x{n}.png'; echo status $?");
   ASSERT_EQ(r.out, "status 0\n") << r.err;
   const std::vector<std::string> calls = Lines(ReadFile(dir.File("calls")));
   int renames = 0, last_rename = -1;
   for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
     std::smatch m;
     const std::string& call = calls[static_cast<std::size_t>(i)];
-    if (!std::regex_search(call, m, std::regex(R"(^(\d+) +openat\(.*\.ombrith-\w{6}".*O_CREAT.*= (\d+))"))) continue;
+    if (!std::regex_search(call, m,
+                           std::regex(R"(^(\d+) +openat\(.*\.ombrith-\w{6}".*O_CREAT.*= (\d+))")))
+      continue;
     // The same process flushes that descriptor before it renames anything.
     const std::string pid = m[1], fd = m[2];
     const int flushed = Find(calls, std::regex("^" + pid + " +f(data)?sync\\(" + fd + "\\)"), i);
@@ -94,14 +102,17 @@ TEST(Durability, ABatchFlushesEachFileAndItsFolderOnceAtTheEnd) {
   EXPECT_EQ(renames, 3);
   const int folder = Find(calls, std::regex(R"(openat\(.*O_DIRECTORY.*= \d+)"));
   EXPECT_GT(folder, last_rename) << "the folder is flushed before the last rename, or not at all";
-  EXPECT_EQ(Find(calls, std::regex(R"(openat\(.*O_DIRECTORY)"), folder + 1), -1) << "the folder is flushed more than once";
+  EXPECT_EQ(Find(calls, std::regex(R"(openat\(.*O_DIRECTORY)"), folder + 1), -1)
+      << "the folder is flushed more than once";
 }
 
 // A replaced file is a new file under the old name: a hard link to the old
 // one keeps the old contents, which a write in place would have changed.
 TEST(Durability, AReplacedFileIsANewFileUnderTheOldName) {
   TempDir dir;
-  const ProcessResult r = Shell(dir, "echo old > x.png; ln x.png kept; $OMBRITH render --out x.png --heightmap x.csv; echo status $?; cat kept");
+  const ProcessResult r = Shell(dir,
+                                "echo old > x.png; ln x.png kept; $OMBRITH render --out x.png "
+                                "--heightmap x.csv; echo status $?; cat kept");
   EXPECT_EQ(r.out, "status 0\nold\n") << r.err;
   EXPECT_EQ(ReadFile(dir.File("x.png")).substr(1, 3), "PNG");
 }
@@ -115,10 +126,15 @@ TEST(Durability, AStopWhileAFileIsWrittenLeavesNoTemporary) {
     TempDir dir;
     SCOPED_TRACE(signal);
     const ProcessResult r = Shell(
-        dir, "strace -qq -o /dev/null -e trace=write -e inject=write:delay_enter=300000 $OMBRITH render --scale 2 --out x.png & "
-             "tracer=$!; i=0; until ls -a | grep -q '^.ombrith-'; do i=$((i+1)); [ $i -gt 400 ] && break; sleep 0.01; done; "
-             "kill -" + std::string(signal) + " $(pgrep -P $tracer); wait $tracer; echo status $?; ls -a | grep -c '^.ombrith-'; "
-             "tail -c 8 x.png | od -An -c | grep -c 'I   E   N   D'");
+        dir,
+        "strace -qq -o /dev/null -e trace=write -e inject=write:delay_enter=300000 $OMBRITH render "
+        "--scale 2 --out x.png & "
+        "tracer=$!; i=0; until ls -a | grep -q '^.ombrith-'; do i=$((i+1)); [ $i -gt 400 ] && "
+        "break; sleep 0.01; done; "
+        "kill -" +
+            std::string(signal) +
+            " $(pgrep -P $tracer); wait $tracer; echo status $?; ls -a | grep -c '^.ombrith-'; "
+            "tail -c 8 x.png | od -An -c | grep -c 'I   E   N   D'");
     const std::string status = std::string(signal) == "TERM" ? "143" : "129";
     EXPECT_EQ(r.out, "status " + status + "\n0\n1\n") << r.err;
   }

@@ -2,9 +2,8 @@
 // in the directory, and the one line of a failure.
 #include "output/files.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -35,7 +34,8 @@ void Make(const std::string& path, const std::string& contents, mode_t mode = 06
 
 std::set<std::string> Names(const std::string& directory) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -50,32 +50,55 @@ TEST(OutputFile, RegularFilesAndNewNamesAreReplacedWhole) {
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> set_up;
-    std::string target;         // the name given
-    std::string lands;          // the regular file that ends up with the contents
+    std::string target;          // the name given
+    std::string lands;           // the regular file that ends up with the contents
     std::set<std::string> left;  // the folder's names afterwards
     mode_t mode;                 // the permissions of the file written
   };
-  const mode_t usual = 0666 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }();
+  const mode_t usual = 0666 & ~[] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
   const std::string long_name = std::string(251, 'n') + ".png";
   const Case cases[] = {
       {"a new name", [](const TempDir&) {}, "x.png", "x.png", {"x.png"}, usual},
-      {"a regular file, its permissions kept", [](const TempDir& d) { Make(d.File("x.png"), "old", 0600); },
-       "x.png", "x.png", {"x.png"}, 0600},
-      {"a link to a file", [](const TempDir& d) {
+      {"a regular file, its permissions kept",
+       [](const TempDir& d) { Make(d.File("x.png"), "old", 0600); },
+       "x.png",
+       "x.png",
+       {"x.png"},
+       0600},
+      {"a link to a file",
+       [](const TempDir& d) {
          fs::create_directory(d.File("sub"));
          Make(d.File("sub/t.png"), "old");
          fs::create_symlink("sub/t.png", d.File("l.png"));
-       }, "l.png", "sub/t.png", {"l.png", "sub"}, 0644},
-      {"a link to a name not there yet", [](const TempDir& d) {
+       },
+       "l.png",
+       "sub/t.png",
+       {"l.png", "sub"},
+       0644},
+      {"a link to a name not there yet",
+       [](const TempDir& d) {
          fs::create_directory(d.File("sub"));
          fs::create_symlink(d.File("sub/t.png"), d.File("l.png"));
-       }, "l.png", "sub/t.png", {"l.png", "sub"}, usual},
-      {"a link to a link", [](const TempDir& d) {
+       },
+       "l.png",
+       "sub/t.png",
+       {"l.png", "sub"},
+       usual},
+      {"a link to a link",
+       [](const TempDir& d) {
          fs::create_directory(d.File("sub"));
          Make(d.File("sub/t.png"), "old");
          fs::create_symlink("t.png", d.File("sub/m.png"));
          fs::create_symlink("sub/m.png", d.File("l.png"));
-       }, "l.png", "sub/t.png", {"l.png", "sub"}, 0644},
+       },
+       "l.png",
+       "sub/t.png",
+       {"l.png", "sub"},
+       0644},
       {"a name of 255 bytes", [](const TempDir&) {}, long_name, long_name, {long_name}, usual},
   };
   for (const Case& c : cases) {
@@ -135,17 +158,23 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveItAlone) {
     std::string reason;
   };
   const Case cases[] = {
-      {"a directory", [](const TempDir& d) { fs::create_directory(d.File("sub")); }, "sub", "Is a directory"},
-      {"a link to a directory", [](const TempDir& d) {
+      {"a directory", [](const TempDir& d) { fs::create_directory(d.File("sub")); }, "sub",
+       "Is a directory"},
+      {"a link to a directory",
+       [](const TempDir& d) {
          fs::create_directory(d.File("sub"));
          fs::create_symlink("sub", d.File("l.png"));
-       }, "l.png", "Is a directory"},
-      {"a folder that is not there", [](const TempDir&) {}, "none/x.png", "No such file or directory"},
-      {"a link into a folder that is not there", [](const TempDir& d) { fs::create_symlink("none/x.png", d.File("l.png")); },
-       "l.png", "No such file or directory"},
-      {"a loop of links", [](const TempDir& d) { fs::create_symlink("l.png", d.File("l.png")); }, "l.png",
-       "Too many levels of symbolic links"},
-      {"a name too long for any folder", [](const TempDir&) {}, std::string(256, 'n'), "File name too long"},
+       },
+       "l.png", "Is a directory"},
+      {"a folder that is not there", [](const TempDir&) {}, "none/x.png",
+       "No such file or directory"},
+      {"a link into a folder that is not there",
+       [](const TempDir& d) { fs::create_symlink("none/x.png", d.File("l.png")); }, "l.png",
+       "No such file or directory"},
+      {"a loop of links", [](const TempDir& d) { fs::create_symlink("l.png", d.File("l.png")); },
+       "l.png", "Too many levels of symbolic links"},
+      {"a name too long for any folder", [](const TempDir&) {}, std::string(256, 'n'),
+       "File name too long"},
       {"a full device", [](const TempDir&) {}, "/dev/full", "No space left on device"},
   };
   for (const Case& c : cases) {
@@ -165,9 +194,10 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveItAlone) {
 TEST(OutputFile, ExtensionsAreLowerCaseAndOfTheLastNameOnly) {
   const std::pair<const char*, const char*> cases[] = {
       {"x.png", ".png"}, {"X.PNG", ".png"}, {"a.b/x", ""}, {"dir.d/x.Jpg", ".jpg"},
-      {"/dev/null", ""}, {"-", ""},        {"x.", "."},    {"archive.tar.gz", ".gz"},
+      {"/dev/null", ""}, {"-", ""},         {"x.", "."},   {"archive.tar.gz", ".gz"},
   };
-  for (const auto& [path, extension] : cases) EXPECT_EQ(output::FileExtension(path), extension) << path;
+  for (const auto& [path, extension] : cases)
+    EXPECT_EQ(output::FileExtension(path), extension) << path;
 }
 
 }  // namespace

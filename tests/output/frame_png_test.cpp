@@ -7,8 +7,8 @@
 
 #include "output/png_file.h"
 #include "output/vga_colours.h"
-#include "support/png_reader.h"
 #include "platform/memory.h"
+#include "support/png_reader.h"
 
 namespace output {
 namespace {
@@ -21,7 +21,7 @@ TEST(RenderPngTest, ThePaletteEndsAtTheHighestIndexUsed) {
   const std::vector<uint8_t> full = ExpandPalette(six_bit.data());
   struct Case {
     const char* name;
-    std::size_t at;   // where the highest index is
+    std::size_t at;  // where the highest index is
     uint8_t highest;
   };
   const Case cases[] = {
@@ -33,11 +33,14 @@ TEST(RenderPngTest, ThePaletteEndsAtTheHighestIndexUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> frame(platform::FrameBytes);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(c.highest == 0 ? 0 : i % c.highest);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+      frame[i] = static_cast<uint8_t>(c.highest == 0 ? 0 : i % c.highest);
     frame[c.at] = c.highest;
-    const auto image = testing_support::DecodePng(EncodeFramePng(frame.data(), six_bit.data(), 1, false, {}));
+    const auto image =
+        testing_support::DecodePng(EncodeFramePng(frame.data(), six_bit.data(), 1, false, {}));
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->palette, std::vector<uint8_t>(full.begin(), full.begin() + 3 * (c.highest + 1)));
+    EXPECT_EQ(image->palette,
+              std::vector<uint8_t>(full.begin(), full.begin() + 3 * (c.highest + 1)));
     EXPECT_TRUE(image->pixels == frame);
   }
 }

@@ -2,9 +2,8 @@
 // and why, and how far it reads.
 #include "output/png_chunks.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -29,7 +28,8 @@ uint32_t Crc(std::string_view bytes) {
 }
 
 std::string Big32(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
 std::string Chunk(std::string_view type, std::string_view data) {
@@ -82,13 +82,43 @@ TEST(PngChunkReader, HandsOutWholeChunksAndStopsAtTheFirstFault) {
       {"nothing", "", 1 << 20, {}, Fault::NotPng, ""},
       {"another kind of file", "GIF89a\1\0\1\0", 1 << 20, {}, Fault::NotPng, ""},
       {"the signature alone", std::string(Signature), 1 << 20, {}, Fault::CutShort, ""},
-      {"text where the header belongs", std::string(Signature) + Chunk("tEXt", "Comment\0x"), 1 << 20, {}, Fault::NoHeader, "tEXt"},
-      {"a header of the wrong size", std::string(Signature) + Chunk("IHDR", std::string(12, '\1')), 1 << 20, {}, Fault::NoHeader, "IHDR"},
+      {"text where the header belongs",
+       std::string(Signature) + Chunk("tEXt", "Comment\0x"),
+       1 << 20,
+       {},
+       Fault::NoHeader,
+       "tEXt"},
+      {"a header of the wrong size",
+       std::string(Signature) + Chunk("IHDR", std::string(12, '\1')),
+       1 << 20,
+       {},
+       Fault::NoHeader,
+       "IHDR"},
       {"a flipped bit", flipped, 1 << 20, {"IHDR"}, Fault::BadCrc, "tEXt"},
-      {"cut inside a chunk", picture.substr(0, text_at + 12), 1 << 20, {"IHDR"}, Fault::CutShort, "tEXt"},
-      {"cut between chunks", picture.substr(0, picture.find("IDAT") - 4), 1 << 20, {"IHDR", "tEXt"}, Fault::CutShort, ""},
-      {"a length of 32 bits", header + Big32(0x8000'0000) + "tEXt", 1 << 20, {"IHDR"}, Fault::Damaged, "tEXt"},
-      {"a type that is not letters", header + Chunk("tE%t", "x"), 1 << 20, {"IHDR"}, Fault::Damaged, "tE%t"},
+      {"cut inside a chunk",
+       picture.substr(0, text_at + 12),
+       1 << 20,
+       {"IHDR"},
+       Fault::CutShort,
+       "tEXt"},
+      {"cut between chunks",
+       picture.substr(0, picture.find("IDAT") - 4),
+       1 << 20,
+       {"IHDR", "tEXt"},
+       Fault::CutShort,
+       ""},
+      {"a length of 32 bits",
+       header + Big32(0x8000'0000) + "tEXt",
+       1 << 20,
+       {"IHDR"},
+       Fault::Damaged,
+       "tEXt"},
+      {"a type that is not letters",
+       header + Chunk("tE%t", "x"),
+       1 << 20,
+       {"IHDR"},
+       Fault::Damaged,
+       "tE%t"},
       {"more than the limit", picture, text_at + 13, {"IHDR"}, Fault::PastLimit, "tEXt"},
       {"a limit inside the signature", picture, 7, {}, Fault::PastLimit, ""},
   };
@@ -105,8 +135,8 @@ TEST(PngChunkReader, HandsOutWholeChunksAndStopsAtTheFirstFault) {
 }
 
 TEST(PngChunkReader, GivesEachChunksDataAsTheFileHasIt) {
-  const std::string png = std::string(Signature) + Chunk("IHDR", "0123456789abc") + Chunk("tEXt", std::string("a\0b", 3)) +
-                          Chunk("IEND", "");
+  const std::string png = std::string(Signature) + Chunk("IHDR", "0123456789abc") +
+                          Chunk("tEXt", std::string("a\0b", 3)) + Chunk("IEND", "");
   output::PngChunkReader reader(png, 1 << 20);
   const auto header = reader.Next();
   ASSERT_TRUE(header);
@@ -123,7 +153,8 @@ TEST(PngChunkReader, GivesEachChunksDataAsTheFileHasIt) {
 // A chunk that claims more than the limit leaves is refused from its length
 // alone, before any of it is read.
 TEST(PngChunkReader, ReadsNoChunkThatWouldPassTheLimit) {
-  const std::string png = std::string(Signature) + Chunk("IHDR", std::string(13, '\1')) + Big32(0x7FFF'FFFF) + "tEXt";
+  const std::string png =
+      std::string(Signature) + Chunk("IHDR", std::string(13, '\1')) + Big32(0x7FFF'FFFF) + "tEXt";
   const std::string file = png + std::string(1000, 'x');
   output::PngChunkReader reader(file, 1 << 20);
   const Read read = ReadAll(reader);
@@ -138,7 +169,8 @@ TEST(PngChunkReader, TakesFromADescriptorOnlyTheBytesOfWhatItIsAskedFor) {
   const std::string after = "and more";
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
-  ASSERT_EQ(::write(pipe_fds[1], picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
+  ASSERT_EQ(::write(pipe_fds[1], picture.data(), picture.size()),
+            static_cast<ssize_t>(picture.size()));
   ASSERT_EQ(::write(pipe_fds[1], after.data(), after.size()), static_cast<ssize_t>(after.size()));
   ::close(pipe_fds[1]);
   output::PngChunkReader reader(pipe_fds[0], 1 << 20);

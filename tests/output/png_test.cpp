@@ -1,10 +1,9 @@
-#include "output/png_file.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "output/png_file.h"
 #include "support/png_reader.h"
 
 namespace output {

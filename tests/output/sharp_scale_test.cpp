@@ -20,7 +20,9 @@ Picture Pattern(int width, int height) {
   return p;
 }
 
-uint32_t At(const Picture& p, int x, int y) { return p.pixels[static_cast<std::size_t>(y * p.width + x)]; }
+uint32_t At(const Picture& p, int x, int y) {
+  return p.pixels[static_cast<std::size_t>(y * p.width + x)];
+}
 
 TEST(ScaleSharp, TheFrameBecomesFiveBySixBlocksExactly) {
   const Picture in = Pattern(320, 200);
@@ -71,7 +73,8 @@ TEST(ScaleSharp, EveryPixelKeepsItsWidthAndEachEdgeBlursOneOutputPixelAtMost) {
     const double share = static_cast<double>(c.output) / c.source;
     const std::vector<ColumnInOutput> columns = LoneColumns(c.source, c.output);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      ASSERT_NEAR(columns[i].width, share, 0.3) << c.source << " to " << c.output << ", pixel " << i;
+      ASSERT_NEAR(columns[i].width, share, 0.3)
+          << c.source << " to " << c.output << ", pixel " << i;
       ASSERT_LE(columns[i].blended, 2) << c.source << " to " << c.output << ", pixel " << i;
     }
   }

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/bios.h"
 #include "output/vga_colours.h"
+#include "platform/bios.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ using output::ScreenState;
 
 TEST(TextColors, AreTheVgaDefaultsExpandedFromSixBits) {
   // 00h, 15h, 2Ah and 3Fh become 0, 85, 170 and 255; brown has half green.
-  const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(output::TextColor(i), expected[i]) << i;
 }
 
@@ -32,10 +33,13 @@ void Put(ScreenState& s, int column, int row, uint8_t code, uint8_t attr) {
   s.text[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2 + 1)] = attr;
 }
 
-uint32_t At(const Picture& p, int x, int y) { return p.pixels[static_cast<std::size_t>(y * p.width + x)]; }
+uint32_t At(const Picture& p, int x, int y) {
+  return p.pixels[static_cast<std::size_t>(y * p.width + x)];
+}
 
 // The cell at column, row (1-based) as text: F foreground, B background.
-std::vector<std::string> CellColors(const Picture& p, int column, int row, uint32_t fore, uint32_t back) {
+std::vector<std::string> CellColors(const Picture& p, int column, int row, uint32_t fore,
+                                    uint32_t back) {
   std::vector<std::string> lines;
   for (int line = 0; line < 16; ++line) {
     std::string s;
@@ -50,7 +54,7 @@ std::vector<std::string> CellColors(const Picture& p, int column, int row, uint3
 
 TEST(TextMode, IsEightyByTwentyFiveCellsOfNineBySixteen) {
   ScreenState s = Text();
-  Put(s, 1, 1, 219, 0x1E);   // full block, yellow on blue, top left
+  Put(s, 1, 1, 219, 0x1E);    // full block, yellow on blue, top left
   Put(s, 80, 25, 219, 0x4F);  // white on red, bottom right
   const Picture p = output::DrawScreen(s, true);
   ASSERT_EQ(p.width, 720);
@@ -69,9 +73,10 @@ TEST(TextMode, DrawsTheGlyphInForegroundOnBackground) {
   ScreenState s = Text();
   Put(s, 3, 2, 'A', 0x1E);  // yellow on blue
   const Picture p = output::DrawScreen(s, true);
-  const std::vector<std::string> expected = {
-      "BBBBBBBBB", "BBBBBBBBB", "BBBFBBBBB", "BBFFFBBBB", "BFFBFFBBB", "FFBBBFFBB", "FFBBBFFBB", "FFFFFFFBB",
-      "FFBBBFFBB", "FFBBBFFBB", "FFBBBFFBB", "FFBBBFFBB", "BBBBBBBBB", "BBBBBBBBB", "BBBBBBBBB", "BBBBBBBBB"};
+  const std::vector<std::string> expected = {"BBBBBBBBB", "BBBBBBBBB", "BBBFBBBBB", "BBFFFBBBB",
+                                             "BFFBFFBBB", "FFBBBFFBB", "FFBBBFFBB", "FFFFFFFBB",
+                                             "FFBBBFFBB", "FFBBBFFBB", "FFBBBFFBB", "FFBBBFFBB",
+                                             "BBBBBBBBB", "BBBBBBBBB", "BBBBBBBBB", "BBBBBBBBB"};
   EXPECT_EQ(CellColors(p, 3, 2, 0xFFFF55, 0x0000AA), expected);
 }
 
@@ -134,7 +139,8 @@ TEST(GraphicsMode, ShowsTheFrameThroughTheDac) {
 }
 
 TEST(Blink, SixteenFramesOnThenSixteenOff) {
-  const auto phase = std::chrono::duration_cast<std::chrono::steady_clock::duration>(output::BlinkPhase);
+  const auto phase =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(output::BlinkPhase);
   const double milliseconds = std::chrono::duration<double, std::milli>(phase).count();
   EXPECT_NEAR(milliseconds, 228.57, 0.01);
   EXPECT_TRUE(output::BlinkOn(0ms));

@@ -23,7 +23,8 @@ TEST_F(BiosTest, ModeSetsClearMemoryAndResetColoursAndCursor) {
   platform::FrameMemory()[123] = 9;
   SetMode(0x13);
   EXPECT_EQ(platform::VideoMode(), 0x13);
-  for (std::size_t i = 0; i < platform::FrameBytes; ++i) ASSERT_EQ(platform::FrameMemory().bytes[i], 0);
+  for (std::size_t i = 0; i < platform::FrameBytes; ++i)
+    ASSERT_EQ(platform::FrameMemory().bytes[i], 0);
   EXPECT_EQ(platform::Dac(), platform::DefaultDac());
 
   platform::TextMemory()[0] = 'X';
@@ -54,7 +55,9 @@ TEST_F(BiosTest, AnAdapterWithoutTheGraphicsModeStaysInItsMode) {
 
 TEST_F(BiosTest, DefaultColoursAreThoseOfAVga) {
   const platform::DacTable& dac = platform::DefaultDac();
-  auto entry = [&dac](int n) { return std::array<int, 3>{dac[n * 3], dac[n * 3 + 1], dac[n * 3 + 2]}; };
+  auto entry = [&dac](int n) {
+    return std::array<int, 3>{dac[n * 3], dac[n * 3 + 1], dac[n * 3 + 2]};
+  };
   EXPECT_EQ(entry(0), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(entry(1), (std::array<int, 3>{0, 0, 0x2A}));
   EXPECT_EQ(entry(6), (std::array<int, 3>{0x2A, 0x15, 0}));
@@ -74,7 +77,8 @@ TEST_F(BiosTest, DacBlockLoadKeepsSixBits) {
   r.cx = 256;
   r.esdx = table.data();
   platform::Int10(r);
-  for (std::size_t i = 0; i < table.size(); ++i) ASSERT_EQ(platform::Dac()[i], table[i] & 0x3F) << i;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    ASSERT_EQ(platform::Dac()[i], table[i] & 0x3F) << i;
 }
 
 TEST_F(BiosTest, CursorReadGivesShapeAndPosition) {

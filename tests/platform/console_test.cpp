@@ -12,8 +12,12 @@ namespace {
 class ConsoleTest : public testing_support::MachineTest {
  protected:
   static uint8_t Char(int column, int row) { return platform::TextMemory()[Offset(column, row)]; }
-  static uint8_t Attr(int column, int row) { return platform::TextMemory()[static_cast<uint16_t>(Offset(column, row) + 1)]; }
-  static uint16_t Offset(int column, int row) { return static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2); }
+  static uint8_t Attr(int column, int row) {
+    return platform::TextMemory()[static_cast<uint16_t>(Offset(column, row) + 1)];
+  }
+  static uint16_t Offset(int column, int row) {
+    return static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2);
+  }
 };
 
 // The progress display of the Generate command: 836 shades into a 57 x 12
@@ -63,7 +67,8 @@ TEST_F(ConsoleTest, ColoursKeepBackgroundModulo8AndBlinkFrom16) {
   struct Case {
     uint8_t text, back, attribute;
   };
-  const Case cases[] = {{1, 11, 0x31}, {1, 15, 0x71}, {15, 1, 0x1F}, {14, 4, 0x4E}, {16 + 4, 0, 0x84}, {31, 7, 0xFF}, {8, 8, 0x08}};
+  const Case cases[] = {{1, 11, 0x31},     {1, 15, 0x71}, {15, 1, 0x1F}, {14, 4, 0x4E},
+                        {16 + 4, 0, 0x84}, {31, 7, 0xFF}, {8, 8, 0x08}};
   for (const Case& c : cases) {
     platform::SetTextColor(c.text);
     platform::SetBackColor(c.back);

@@ -34,7 +34,8 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 std::vector<std::string> Environment(const SpawnOptions& options) {
   const auto changed = [&options](const std::string& name) {
     return std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end() ||
-           std::any_of(options.env.begin(), options.env.end(), [&name](const std::string& e) { return NameOf(e) == name; });
+           std::any_of(options.env.begin(), options.env.end(),
+                       [&name](const std::string& e) { return NameOf(e) == name; });
   };
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -51,22 +52,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-void AddSink(posix_spawn_file_actions_t& actions, int stream, const Sink& sink, const std::string& capture_path) {
+void AddSink(posix_spawn_file_actions_t& actions, int stream, const Sink& sink,
+             const std::string& capture_path) {
   switch (sink.kind) {
     case Sink::Kind::Capture:
-      posix_spawn_file_actions_addopen(&actions, stream, capture_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&actions, stream, capture_path.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
       break;
     case Sink::Kind::Discard:
       posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
       break;
-    case Sink::Kind::Inherit:
-      break;
+    case Sink::Kind::Inherit: break;
     case Sink::Kind::AppendToFile:
-      posix_spawn_file_actions_addopen(&actions, stream, sink.path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      posix_spawn_file_actions_addopen(&actions, stream, sink.path.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0600);
       break;
-    case Sink::Kind::Descriptor:
-      posix_spawn_file_actions_adddup2(&actions, sink.fd, stream);
-      break;
+    case Sink::Kind::Descriptor: posix_spawn_file_actions_adddup2(&actions, sink.fd, stream); break;
   }
 }
 
@@ -75,7 +76,8 @@ void AddSink(posix_spawn_file_actions_t& actions, int stream, const Sink& sink, 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOptions& options)
     : group_(options.own_group) {
   if (argv.empty()) return;
-  if (options.input || options.out.kind == Sink::Kind::Capture || options.err.kind == Sink::Kind::Capture) {
+  if (options.input || options.out.kind == Sink::Kind::Capture ||
+      options.err.kind == Sink::Kind::Capture) {
     scratch_.emplace();
   }
   std::string input_path = options.input_path;
@@ -85,7 +87,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOpti
   }
   std::vector<std::string> args = argv;
   // A program named by a relative path is found before the child changes folder.
-  if (!options.dir.empty() && args[0].find('/') != std::string::npos) args[0] = std::filesystem::absolute(args[0]);
+  if (!options.dir.empty() && args[0].find('/') != std::string::npos)
+    args[0] = std::filesystem::absolute(args[0]);
   std::vector<std::string> env = Environment(options);
   std::vector<char*> arg_pointers = Pointers(args), env_pointers = Pointers(env);
 
@@ -110,7 +113,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOpti
   }
   posix_spawnattr_setflags(&attributes, flags);
   const auto spawn = args[0].find('/') == std::string::npos ? posix_spawnp : posix_spawn;
-  const int rc = spawn(&pid_, args[0].c_str(), &actions, &attributes, arg_pointers.data(), env_pointers.data());
+  const int rc = spawn(&pid_, args[0].c_str(), &actions, &attributes, arg_pointers.data(),
+                       env_pointers.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -189,7 +193,8 @@ ProcessResult Run(const std::vector<std::string>& argv, const SpawnOptions& opti
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ombrith-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary directory");
   path_ = pattern;
 }
 

@@ -69,7 +69,7 @@ struct ProcessResult {
   std::string out;  // what was captured
   std::string err;
   bool timed_out = false;  // killed when the time was up
-  rusage usage{};         // the child's own
+  rusage usage{};          // the child's own
 };
 
 // A program started and left running. argv[0] is looked for on PATH when it

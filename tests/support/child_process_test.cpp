@@ -24,7 +24,11 @@ TEST(ChildProcess, StatusIsTheExitCodeOr128PlusTheSignal) {
     int status;
   };
   const Case cases[] = {
-      {"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -TERM $$", 128 + SIGTERM}, {"kill -KILL $$", 128 + SIGKILL},
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"exit 255", 255},
+      {"kill -TERM $$", 128 + SIGTERM},
+      {"kill -KILL $$", 128 + SIGKILL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -56,8 +60,9 @@ TEST(ChildProcess, InputOutputEnvironmentAndFolder) {
   options.env = {"OMBRITH_CHILD_A=given", "OMBRITH_CHILD_C=new"};
   options.unset = {"OMBRITH_CHILD_B"};
   options.dir = dir.path();
-  EXPECT_EQ(testing_support::Run({"sh", "-c", "env | grep ^OMBRITH_CHILD_ | sort; pwd"}, options).out,
-            "OMBRITH_CHILD_A=given\nOMBRITH_CHILD_C=new\n" + dir.path() + "\n");
+  EXPECT_EQ(
+      testing_support::Run({"sh", "-c", "env | grep ^OMBRITH_CHILD_ | sort; pwd"}, options).out,
+      "OMBRITH_CHILD_A=given\nOMBRITH_CHILD_C=new\n" + dir.path() + "\n");
   ::unsetenv("OMBRITH_CHILD_A");
   ::unsetenv("OMBRITH_CHILD_B");
 
@@ -66,7 +71,8 @@ TEST(ChildProcess, InputOutputEnvironmentAndFolder) {
   options.out = Sink::AppendTo(dir.File("log"));
   options.err = Sink::Discard();
   testing_support::Run({"sh", "-c", "echo one; echo lost >&2"}, options);
-  const ProcessResult again = testing_support::Run({"sh", "-c", "echo two; echo lost >&2"}, options);
+  const ProcessResult again =
+      testing_support::Run({"sh", "-c", "echo two; echo lost >&2"}, options);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(testing_support::ReadFile(dir.File("log")), "one\ntwo\n");
@@ -85,7 +91,8 @@ TEST(ChildProcess, OneThatDoesNotEndInTimeIsKilledWithWhatItStarted) {
   options.timeout = std::chrono::milliseconds(300);
   // The shell starts a sleep of its own and says which, then waits for it.
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult r = testing_support::Run({"sh", "-c", "sleep 60 & echo $! >'" + dir.File("pid") + "'; wait"}, options);
+  const ProcessResult r = testing_support::Run(
+      {"sh", "-c", "sleep 60 & echo $! >'" + dir.File("pid") + "'; wait"}, options);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_TRUE(r.timed_out);
   EXPECT_EQ(r.status, 128 + SIGKILL);
@@ -93,7 +100,8 @@ TEST(ChildProcess, OneThatDoesNotEndInTimeIsKilledWithWhatItStarted) {
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();
   ASSERT_FALSE(pid.empty());
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Gone(pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!Gone(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(Gone(pid)) << "the sleep it started still runs";
 }
 

@@ -48,7 +48,8 @@ int BytesPerPixel(output::PngKind kind) {
 // Deflate makes at most 1032 bytes of one (258-byte copies of 2 bits each):
 // a picture that claims more must be corrupt, and is not worth allocating.
 bool FitsTheData(const output::PngImage& image, std::size_t file_size) {
-  const auto row = 1 + static_cast<unsigned long long>(image.width) * static_cast<unsigned>(BytesPerPixel(image.kind));
+  const auto row = 1 + static_cast<unsigned long long>(image.width) *
+                           static_cast<unsigned>(BytesPerPixel(image.kind));
   return row * image.height <= 1032ULL * file_size;
 }
 
@@ -83,13 +84,17 @@ bool Read(png_structp png, png_infop info, Source& source, output::PngImage& ima
   } else {
     png_error(png, "a kind of picture the program does not write");
   }
-  if (!FitsTheData(image, source.bytes->size())) png_error(png, "more pixels than the file's data could hold");
+  if (!FitsTheData(image, source.bytes->size()))
+    png_error(png, "more pixels than the file's data could hold");
   png_uint_32 res_x = 0, res_y = 0;
   int unit = 0;
-  if (png_get_pHYs(png, info, &res_x, &res_y, &unit) != 0) image.pixels_per_metre = std::make_pair(res_x, res_y);
-  const std::size_t stride = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.kind));
+  if (png_get_pHYs(png, info, &res_x, &res_y, &unit) != 0)
+    image.pixels_per_metre = std::make_pair(res_x, res_y);
+  const std::size_t stride =
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.kind));
   image.pixels.resize(stride * image.height);
-  for (uint32_t y = 0; y < image.height; ++y) png_read_row(png, image.pixels.data() + y * stride, nullptr);
+  for (uint32_t y = 0; y < image.height; ++y)
+    png_read_row(png, image.pixels.data() + y * stride, nullptr);
   png_read_end(png, info);
   png_textp texts = nullptr;
   int text_count = 0;

@@ -18,13 +18,17 @@ namespace {
 // A picture of each kind the program writes, small enough to spoil at every byte.
 std::vector<std::string> Files() {
   std::vector<std::string> files;
-  for (const output::PngKind kind : {output::PngKind::Indexed8, output::PngKind::Gray16, output::PngKind::Rgb8}) {
+  for (const output::PngKind kind :
+       {output::PngKind::Indexed8, output::PngKind::Gray16, output::PngKind::Rgb8}) {
     output::PngImage image;
     image.width = 7;
     image.height = 5;
     image.kind = kind;
-    const std::size_t bytes = kind == output::PngKind::Indexed8 ? 1 : kind == output::PngKind::Gray16 ? 2 : 3;
-    for (std::size_t i = 0; i < image.width * image.height * bytes; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 37));
+    const std::size_t bytes = kind == output::PngKind::Indexed8 ? 1
+                              : kind == output::PngKind::Gray16 ? 2
+                                                                : 3;
+    for (std::size_t i = 0; i < image.width * image.height * bytes; ++i)
+      image.pixels.push_back(static_cast<uint8_t>(i * 37));
     if (kind == output::PngKind::Indexed8) image.palette.assign(3 * 256, 9);
     image.text = {{"Software", "Ombrith"}, {"Ombrith-Settings", "--seed 7"}};
     image.pixels_per_metre = std::make_pair(3780u, 3150u);
@@ -58,7 +62,8 @@ TEST(PngReader, AFileWithAnyByteChangedIsRefused) {
   for (const std::string& file : Files()) {
     for (std::size_t at = 0; at < file.size(); ++at) {
       for (const int flip : {0x01, 0x80}) {
-        SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(file.size()) + " ^ " + std::to_string(flip));
+        SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(file.size()) + " ^ " +
+                     std::to_string(flip));
         std::string spoilt = file;
         spoilt[at] = static_cast<char>(spoilt[at] ^ flip);
         ExpectRefused(spoilt);
@@ -69,10 +74,11 @@ TEST(PngReader, AFileWithAnyByteChangedIsRefused) {
 
 // The file with its header's fields at these offsets (from the file's
 // start) set, and the header's checksum made to match.
-std::string WithHeader(std::string file, uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type,
-                       uint8_t interlace) {
+std::string WithHeader(std::string file, uint32_t width, uint32_t height, uint8_t depth,
+                       uint8_t colour_type, uint8_t interlace) {
   const auto put32 = [&file](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      file[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
   };
   put32(16, width);
   put32(20, height);
@@ -85,7 +91,8 @@ std::string WithHeader(std::string file, uint32_t width, uint32_t height, uint8_
 
 TEST(PngReader, AHeaderPromisingWhatTheFileCannotBeIsRefused) {
   const std::string rgb = Files()[2];
-  ASSERT_TRUE(testing_support::DecodePng(WithHeader(rgb, 7, 5, 8, 2, 0)).has_value());  // the header as it is
+  ASSERT_TRUE(testing_support::DecodePng(WithHeader(rgb, 7, 5, 8, 2, 0))
+                  .has_value());  // the header as it is
   struct Case {
     const char* name;
     uint32_t width, height;

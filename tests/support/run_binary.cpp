@@ -8,7 +8,8 @@ namespace testing_support {
 std::string OmbrithBinary() {
   if (const char* path = std::getenv("OMBRITH_BINARY")) return path;
   // Run by hand: the binary of the same build, one folder up from the tests.
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "ombrith").string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "ombrith")
+      .string();
 }
 
 namespace {
@@ -21,7 +22,9 @@ std::vector<std::string> Command(const std::string& binary, const std::vector<st
 
 }  // namespace
 
-ProcessResult RunOmbrith(const std::vector<std::string>& args) { return RunBinary(OmbrithBinary(), args); }
+ProcessResult RunOmbrith(const std::vector<std::string>& args) {
+  return RunBinary(OmbrithBinary(), args);
+}
 
 ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const std::string& input) {
   SpawnOptions options;
@@ -29,7 +32,8 @@ ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const st
   return Run(Command(OmbrithBinary(), args), options);
 }
 
-ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& input_path) {
+ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::string& input_path) {
   SpawnOptions options;
   options.input_path = input_path;
   return Run(Command(binary, args), options);

@@ -107,7 +107,8 @@ TEST_F(GeneratorTest, LatticePointsWaitForTheFinestLevel) {
   for (const float roughness : {0.5f, 1.0f}) {
     Generate(0, roughness);
     for (const int x : lattice) {
-      for (const int z : lattice) EXPECT_EQ(Terrain.HeightMap[x][z], 0) << roughness << " at " << x << "," << z;
+      for (const int z : lattice)
+        EXPECT_EQ(Terrain.HeightMap[x][z], 0) << roughness << " at " << x << "," << z;
     }
   }
   // With rough terrain the three displacements of the finest level reach them.
@@ -160,7 +161,8 @@ TEST_F(GeneratorTest, WritesAMarkEveryHundredthPoint) {
   platform::ClearWindow();
   terrain::GenerateTerrain();
   int marks = 0;
-  for (uint16_t cell = 0; cell < 2000; ++cell) marks += platform::TextMemory()[static_cast<uint16_t>(cell * 2)] == 177 ? 1 : 0;
+  for (uint16_t cell = 0; cell < 2000; ++cell)
+    marks += platform::TextMemory()[static_cast<uint16_t>(cell * 2)] == 177 ? 1 : 0;
   EXPECT_EQ(marks, 665);
   EXPECT_EQ(platform::CursorColumn(), 665 % 80 + 1);
   EXPECT_EQ(platform::CursorRow(), 665 / 80 + 1);
@@ -177,7 +179,8 @@ class MarkWatch : public hosts::HeadlessHost {
   };
   void CharacterWritten(uint8_t character, uint8_t replaced) override {
     HeadlessHost::CharacterWritten(character, replaced);
-    if (character == terrain::ProgressMark) seen.push_back({Terrain.RandomSeed, Terrain.ProgressCount});
+    if (character == terrain::ProgressMark)
+      seen.push_back({Terrain.RandomSeed, Terrain.ProgressCount});
   }
   std::vector<Seen> seen;
 };
@@ -192,7 +195,8 @@ TEST_F(GeneratorTest, EveryMarkSeesTheSeedAndCountOfItsMoment) {
   for (std::size_t i = 0; i < watch.seen.size(); ++i) {
     const auto count = static_cast<int32_t>(100 * (i + 1));
     ASSERT_EQ(watch.seen[i].count, count) << "mark " << i + 1;
-    ASSERT_EQ(watch.seen[i].seed, terrain::JumpRandom(start, static_cast<uint64_t>(count - 1))) << "mark " << i + 1;
+    ASSERT_EQ(watch.seen[i].seed, terrain::JumpRandom(start, static_cast<uint64_t>(count - 1)))
+        << "mark " << i + 1;
   }
   EXPECT_EQ(Terrain.RandomSeed, terrain::JumpRandom(start, 66'555));
 }
@@ -230,7 +234,8 @@ TEST_F(GeneratorTest, AnyRoughnessKeepsItsLandscape) {
   };
   for (const Case& c : cases) {
     Generate(c.seed, c.roughness);
-    EXPECT_EQ(digest(), c.digest) << "roughness " << c.roughness << " seed " << c.seed << std::hex << " digest " << digest();
+    EXPECT_EQ(digest(), c.digest) << "roughness " << c.roughness << " seed " << c.seed << std::hex
+                                  << " digest " << digest();
   }
 }
 

@@ -11,7 +11,8 @@ using terrain::Terrain;
 // A map where every point's height says where it stands.
 void FillWithPositions() {
   for (int x = 0; x < terrain::MapSize; ++x) {
-    for (int z = 0; z < terrain::MapSize; ++z) Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 7 + z * 3) % 127 - 63);
+    for (int z = 0; z < terrain::MapSize; ++z)
+      Terrain.HeightMap[x][z] = static_cast<int16_t>((x * 7 + z * 3) % 127 - 63);
   }
 }
 
@@ -34,11 +35,13 @@ TEST(HeightMap, ClampKeepsHeightsWithinSymmetricLimits) {
   struct Case {
     int16_t in, out;
   };
-  const Case cases[] = {{64, 63}, {63, 63}, {-63, -63}, {-64, -63}, {129, 63}, {-129, -63}, {0, 0}, {-5, -5}};
+  const Case cases[] = {{64, 63},  {63, 63},    {-63, -63}, {-64, -63},
+                        {129, 63}, {-129, -63}, {0, 0},     {-5, -5}};
   terrain::ClearHeightMap();
   for (std::size_t i = 0; i < std::size(cases); ++i) Terrain.HeightMap[i][7] = cases[i].in;
   terrain::ClampHeights();
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Terrain.HeightMap[i][7], cases[i].out) << cases[i].in;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Terrain.HeightMap[i][7], cases[i].out) << cases[i].in;
 }
 
 // Every point, the last of each column too, from heights over the whole
@@ -68,7 +71,8 @@ TEST(HeightMap, FlipMirrorsFrontToBackOnly) {
   const terrain::HeightGrid before = Terrain.HeightMap;
   terrain::FlipHeightMap();
   for (int x = 0; x < terrain::MapSize; ++x) {
-    for (int z = 0; z < terrain::MapSize; ++z) ASSERT_EQ(Terrain.HeightMap[x][z], before[x][128 - z]) << x << "," << z;
+    for (int z = 0; z < terrain::MapSize; ++z)
+      ASSERT_EQ(Terrain.HeightMap[x][z], before[x][128 - z]) << x << "," << z;
     EXPECT_EQ(Terrain.HeightMap[x][64], before[x][64]);
   }
   // Left and right stay where they were.

@@ -83,10 +83,12 @@ uint32_t ClosedFormJump(uint32_t seed, uint64_t steps) {
 
 TEST(JumpRandom, MatchesTheClosedFormForLargeCounts) {
   const uint64_t generation = 66'555;
-  for (const uint64_t steps : {uint64_t{1}, uint64_t{1000}, generation * uint64_t{4'294'967'294}, generation * uint64_t{3'000'000'000},
-                               (uint64_t{1} << 32) - 1, uint64_t{1} << 32, (uint64_t{1} << 40) + 12345, ~uint64_t{0}}) {
+  for (const uint64_t steps : {uint64_t{1}, uint64_t{1000}, generation * uint64_t{4'294'967'294},
+                               generation * uint64_t{3'000'000'000}, (uint64_t{1} << 32) - 1,
+                               uint64_t{1} << 32, (uint64_t{1} << 40) + 12345, ~uint64_t{0}}) {
     for (const uint32_t start : {0u, 0x12345678u, 0xFFFFFFFFu}) {
-      EXPECT_EQ(terrain::JumpRandom(start, steps), ClosedFormJump(start, steps)) << start << " + " << steps;
+      EXPECT_EQ(terrain::JumpRandom(start, steps), ClosedFormJump(start, steps))
+          << start << " + " << steps;
     }
   }
   // The generator has the full period 2^32: a jump of 2^32 steps comes back.
@@ -109,10 +111,11 @@ TEST(StepRandomFromMiddle, GivesTheDisplacementOfThePlainDraw) {
     uint32_t after;
     double from_middle;
   };
-  const Edge edges[] = {{0x80000000u, 0x1p30},  {0x00000000u, -0x1p30},     {0x40000000u, 0.0},
-                        {0xC0000000u, 0.0},     {0x7FFFFFFFu, 0x1p30 - 1},  {0x80000001u, 0x1p30 - 1},
-                        {0xFFFFFFFFu, 1 - 0x1p30}, {0x00000001u, 1 - 0x1p30}, {0x3FFFFFFFu, -1.0},
-                        {0xBFFFFFFFu, 1.0}};
+  const Edge edges[] = {{0x80000000u, 0x1p30},     {0x00000000u, -0x1p30},
+                        {0x40000000u, 0.0},        {0xC0000000u, 0.0},
+                        {0x7FFFFFFFu, 0x1p30 - 1}, {0x80000001u, 0x1p30 - 1},
+                        {0xFFFFFFFFu, 1 - 0x1p30}, {0x00000001u, 1 - 0x1p30},
+                        {0x3FFFFFFFu, -1.0},       {0xBFFFFFFFu, 1.0}};
   std::vector<uint32_t> seeds;
   for (const Edge& e : edges) {
     uint32_t seed = before(e.after);
@@ -121,11 +124,26 @@ TEST(StepRandomFromMiddle, GivesTheDisplacementOfThePlainDraw) {
     EXPECT_EQ(seed, e.after);
   }
   uint32_t chain = 0x1E190D2Du;
-  for (int i = 0; i < 3 * 66'555; ++i) seeds.push_back(chain = chain * terrain::RandomMultiplier + 1);
+  for (int i = 0; i < 3 * 66'555; ++i)
+    seeds.push_back(chain = chain * terrain::RandomMultiplier + 1);
 
-  const float roughnesses[] = {0.5f,    1.0f,     2.0f,    0.3f,   3.7f,   0.1f,   1000.0f, 30000.0f,
-                               -1.5f,   0.0f,     -0.0f,   1e-30f, 0x1p-149f, 3e38f, std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  const float roughnesses[] = {0.5f,
+                               1.0f,
+                               2.0f,
+                               0.3f,
+                               3.7f,
+                               0.1f,
+                               1000.0f,
+                               30000.0f,
+                               -1.5f,
+                               0.0f,
+                               -0.0f,
+                               1e-30f,
+                               0x1p-149f,
+                               3e38f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
   auto same = [](double a, double b) {
     return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
   };
@@ -150,8 +168,9 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     double in;
     int32_t out;
   };
-  const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-                        {0.499, 0}, {-63.999, -64}, {63.5, 64}, {-64.5, -64}, {0.0, 0}, {7.0, 7}};
+  const Case cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},   {-0.5, 0},
+                        {-1.5, -2}, {-2.5, -2},   {0.499, 0}, {-63.999, -64},
+                        {63.5, 64}, {-64.5, -64}, {0.0, 0},   {7.0, 7}};
   for (const Case& c : cases) EXPECT_EQ(terrain::RoundHalfEven(c.in), c.out) << c.in;
   // A single-precision displacement is widened exactly before rounding.
   EXPECT_EQ(terrain::RoundHalfEven(static_cast<double>(1.5f)), 2);

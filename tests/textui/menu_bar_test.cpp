@@ -17,14 +17,16 @@ using textui::MenuItemText;
 using textui_test::Attr;
 using textui_test::Screen;
 
-const std::array<MenuItemText, 8> MainMenu = {"Generate ", "Display ", "Randomize ", "View ", "Edge ", "Settings ", "Quit ", ""};
+const std::array<MenuItemText, 8> MainMenu = {"Generate ", "Display ",  "Randomize ", "View ",
+                                              "Edge ",     "Settings ", "Quit ",      ""};
 // Where each item's leading blank stands on the bar, and the column after the last.
 constexpr std::array<int, 8> ItemColumn = {1, 11, 20, 31, 37, 43, 53, 59};
 
 class MenuBarTest : public textui_test::TextUiTest {
  protected:
   // The bar on row 1 as it is drawn with the given item selected.
-  static Screen ExpectedBar(Screen screen, int selected, uint8_t box = Attr(0, 15), uint8_t highlight = Attr(15, 0)) {
+  static Screen ExpectedBar(Screen screen, int selected, uint8_t box = Attr(0, 15),
+                            uint8_t highlight = Attr(15, 0)) {
     screen.Run(1, 1, ' ', 80, box);
     for (int k = 1; k <= 7; ++k) {
       const auto i = static_cast<std::size_t>(k - 1);
@@ -83,12 +85,12 @@ TEST_F(MenuBarTest, KeysAndPointerMoveTheSelection) {
       {"{Alt+F8}{Enter}", 4, 7},    // 111: End
       {"{MouseRight 2}|{Enter}", 1, 2},
       {"{MouseRight 2}|{MouseRight 2}|{Enter}", 1, 3},  // the pointer went home in between
-      {"{MouseRight 1}|{Enter}", 1, 1},                  // one column is not a movement
-      {"{MouseRight 2}|{Enter}", 7, 7},                  // stays at the last item
-      {"{MouseLeft 2}|{Enter}", 1, 1},                   // stays at the first
+      {"{MouseRight 1}|{Enter}", 1, 1},                 // one column is not a movement
+      {"{MouseRight 2}|{Enter}", 7, 7},                 // stays at the last item
+      {"{MouseLeft 2}|{Enter}", 1, 1},                  // stays at the first
       {"{MouseLeft 3}|{Enter}", 4, 3},
       {"{MouseDown 5}|{Enter}", 4, 4},  // up and down mean nothing here
-      {"{Right}{Click}", 1, 2},        // the left button is Enter
+      {"{Right}{Click}", 1, 2},         // the left button is Enter
       {"{RightClick}", 3, textui::InputNone},
       {"{Esc}", 3, textui::InputNone},
       {"x{F1}{Up}{Tab}{Enter}", 2, 2},  // codes without a meaning are ignored

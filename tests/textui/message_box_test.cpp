@@ -52,8 +52,18 @@ std::vector<LayoutCase> LayoutCases() {
   cases.push_back({"line of 70", seventy, 0, 0, false, 8, 10, 63, 3, {seventy.substr(0, 60)}});
   cases.push_back({"two backslashes", "AB\\\\CD", 5, 5, false, 5, 5, 6, 5, {"AB ", " ", "CD"}});
   cases.push_back({"ends in a backslash", "HI\\", 5, 5, false, 5, 5, 6, 4, {"HI ", ""}});
-  cases.push_back({"centred by none and by one", "ABCD\\ABC\\AB", 5, 5, true, 5, 5, 8, 5, {"ABCD ", "ABC ", " AB"}});
-  cases.push_back({"x of 60 with width 20", Repeat("W", 20), 60, 5, false, 52, 5, 23, 3, {Repeat("W", 20)}});
+  cases.push_back({"centred by none and by one",
+                   "ABCD\\ABC\\AB",
+                   5,
+                   5,
+                   true,
+                   5,
+                   5,
+                   8,
+                   5,
+                   {"ABCD ", "ABC ", " AB"}});
+  cases.push_back(
+      {"x of 60 with width 20", Repeat("W", 20), 60, 5, false, 52, 5, 23, 3, {Repeat("W", 20)}});
 
   // Fifteen lines, the second 65 long, centred at the default position.
   std::string fifteen = "Title\\" + Repeat("S", 65) + Repeat("\\Line", 13);
@@ -72,7 +82,16 @@ std::vector<LayoutCase> LayoutCases() {
   // A text past 255 characters is cut there.
   const std::string row60 = Repeat("R", 60);
   const std::string long_text = Repeat(row60 + "\\", 4) + "ABCDEFGHIJKLMNOP";
-  cases.push_back({"text of 260", long_text, -1, -1, false, 8, 8, 63, 7, {row60, row60, row60, row60, "ABCDEFGHIJK"}});
+  cases.push_back({"text of 260",
+                   long_text,
+                   -1,
+                   -1,
+                   false,
+                   8,
+                   8,
+                   63,
+                   7,
+                   {row60, row60, row60, row60, "ABCDEFGHIJK"}});
   return cases;
 }
 
@@ -116,12 +135,11 @@ TEST_F(MessageBoxTest, ShadowFollowsShadowColor) {
     uint8_t attribute;
   };
   const Case cases[] = {
-      {255, false, 0},            // none
-      {0, false, Attr(7, 0)},     // characters kept, light grey on black
-      {8, false, Attr(7, 0)},     // background 8 shows as black
-      {4, false, Attr(7, 4)},
-      {200, true, Attr(14, 0)},   // black blanks, in the box's text colour
-      {-1, true, Attr(14, 0)},    // 65535 as unsigned
+      {255, false, 0},                                    // none
+      {0, false, Attr(7, 0)},                             // characters kept, light grey on black
+      {8, false, Attr(7, 0)},                             // background 8 shows as black
+      {4, false, Attr(7, 4)},  {200, true, Attr(14, 0)},  // black blanks, in the box's text colour
+      {-1, true, Attr(14, 0)},                            // 65535 as unsigned
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shadow);
@@ -168,7 +186,8 @@ TEST_F(MessageBoxTest, BlankStyleAndStylesPastTheLast) {
   Screen expected = Screen::Now();
   textui::SetBoxColors(15, 1, 255);
   textui::DrawFrame(3, 3, 4, 3, 0, false);
-  for (const auto& [column, row] : {std::pair{3, 3}, {4, 3}, {5, 3}, {6, 3}, {3, 4}, {6, 4}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}) {
+  for (const auto& [column, row] :
+       {std::pair{3, 3}, {4, 3}, {5, 3}, {6, 3}, {3, 4}, {6, 4}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}) {
     expected.Put(column, row, ' ', Attr(15, 1));
   }
   EXPECT_SCREEN(expected);

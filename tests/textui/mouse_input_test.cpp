@@ -4,8 +4,8 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "textui/input_codes.h"
 #include "platform/mouse.h"
+#include "textui/input_codes.h"
 #include "textui/state.h"
 #include "textui_fixture.h"
 
@@ -117,10 +117,12 @@ TEST_F(MouseInputTest, MenuWaitTakesMovementsFromHomeAlongItsAxis) {
   const Case cases[] = {
       {"{MouseRight 2}", textui::PointerAxis::Across, textui::PointerRight},
       {"{MouseLeft 2}", textui::PointerAxis::Across, textui::PointerLeft},
-      {"{MouseRight 1}{MouseLeft 1}{MouseLeft 2}", textui::PointerAxis::Across, textui::PointerLeft},  // one column is not enough
+      {"{MouseRight 1}{MouseLeft 1}{MouseLeft 2}", textui::PointerAxis::Across,
+       textui::PointerLeft},  // one column is not enough
       {"{MouseDown 1}", textui::PointerAxis::Down, textui::PointerDown},
       {"{MouseUp 1}", textui::PointerAxis::Down, textui::PointerUp},
-      {"{MouseDown 3}{Enter}", textui::PointerAxis::Across, textui::EnterKey},  // the other axis does not count
+      {"{MouseDown 3}{Enter}", textui::PointerAxis::Across,
+       textui::EnterKey},  // the other axis does not count
       {"{Click}", textui::PointerAxis::Down, textui::EnterKey},
       {"{RightClick}", textui::PointerAxis::Down, textui::EscKey},
       {"q", textui::PointerAxis::Down, 'Q'},
@@ -135,7 +137,8 @@ TEST_F(MouseInputTest, MenuWaitTakesMovementsFromHomeAlongItsAxis) {
       EXPECT_EQ(platform::ReadKey(), textui::ScanLeft);
     }
     if (code >= textui::PointerRight && code <= textui::PointerDown) {
-      EXPECT_EQ(platform::Mouse().x, textui::PointerHomeX);  // a counted movement sends the pointer home
+      EXPECT_EQ(platform::Mouse().x,
+                textui::PointerHomeX);  // a counted movement sends the pointer home
       EXPECT_EQ(platform::Mouse().y, textui::PointerHomeY);
     }
   }

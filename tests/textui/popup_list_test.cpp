@@ -24,7 +24,9 @@ ChoiceList MakeList(std::string_view templ, const std::vector<std::string>& opti
   return items;
 }
 
-ChoiceList EdgeList() { return MakeList("############", {"No Edges", "Black Edges", "Smart Edges"}); }
+ChoiceList EdgeList() {
+  return MakeList("############", {"No Edges", "Black Edges", "Smart Edges"});
+}
 
 class PopupListTest : public textui_test::TextUiTest {
  protected:
@@ -33,14 +35,16 @@ class PopupListTest : public textui_test::TextUiTest {
 
   // A list frame of width w at (x, y) with the given rows of options (as
   // filled up), the highlighted one (row number, 0 none), and its shadow.
-  static Screen ExpectedList(Screen screen, int x, int y, int w, const std::vector<std::string>& rows, int highlighted) {
+  static Screen ExpectedList(Screen screen, int x, int y, int w,
+                             const std::vector<std::string>& rows, int highlighted) {
     const int visible = static_cast<int>(rows.size());
     screen.Box(x, y, w, visible + 2, Box);
     for (int k = 1; k <= visible; ++k) {
       const uint8_t attribute = k == highlighted ? Highlight : Box;
       screen.Put(x + 1, y + k, ' ', attribute);
       screen.Text(x + 2, y + k, rows[static_cast<std::size_t>(k - 1)], attribute);
-      screen.Put(x + 2 + static_cast<int>(rows[static_cast<std::size_t>(k - 1)].size()), y + k, ' ', attribute);
+      screen.Put(x + 2 + static_cast<int>(rows[static_cast<std::size_t>(k - 1)].size()), y + k, ' ',
+                 attribute);
     }
     screen.Shadow(x, y, w, visible + 2);
     return screen;
@@ -61,7 +65,8 @@ TEST_F(PopupListTest, EdgeListAtTenThreeWithDefaultTwo) {
   EXPECT_EQ(textui::PopupList(10, 3, 2, "", items), 2);
 
   // Frame columns 10..25, rows 3..7; shadow columns 26, 27 of rows 4..7 and row 8 from 12 to 27.
-  const Screen expected = ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 2);
+  const Screen expected =
+      ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 2);
   EXPECT_EQ(expected.DiffersFrom(waiting), "");
   EXPECT_EQ(waiting.Attribute(11, 5), Highlight);
   EXPECT_EQ(waiting.Attribute(24, 5), Highlight);
@@ -91,10 +96,10 @@ TEST_F(PopupListTest, KeysAndPointerMoveTheHighlight) {
       {"{End}{Enter}", 1, 3},
       {"{Home}{Enter}", 3, 1},
       {"{Char 254}{Enter}", 3, 1},
-      {"{Ctrl+F10}{Enter}", 3, 1},  // scan 103 upper-cased: Home
-      {"{Alt+F1}{Enter}", 1, 3},    // 104: Up
-      {"{Alt+F8}{Enter}", 1, 3},    // 111: End
-      {"{Alt+F9}{Enter}", 3, 1},    // 112: Down
+      {"{Ctrl+F10}{Enter}", 3, 1},      // scan 103 upper-cased: Home
+      {"{Alt+F1}{Enter}", 1, 3},        // 104: Up
+      {"{Alt+F8}{Enter}", 1, 3},        // 111: End
+      {"{Alt+F9}{Enter}", 3, 1},        // 112: Down
       {"{MouseDown 1}|{Enter}", 3, 3},  // stays at the last
       {"{MouseDown 1}|{Enter}", 1, 2},  // one row is a movement
       {"{MouseUp 1}|{Enter}", 1, 1},
@@ -125,7 +130,8 @@ TEST_F(PopupListTest, HotKeyRedrawsAndLeavesTheCursorOnTheOption) {
   ChoiceList items = EdgeList();
   host.Type("s");
   EXPECT_EQ(textui::PopupList(10, 3, 1, "", items), 3);
-  EXPECT_SCREEN(ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 3));
+  EXPECT_SCREEN(
+      ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 3));
   EXPECT_EQ(CursorColumn(), 12);
   EXPECT_EQ(CursorRow(), 6);
 }
@@ -146,7 +152,9 @@ TEST_F(PopupListTest, DefaultZeroHighlightsNothingAndLeavesTheCursor) {
     host.Type("{Esc}");
   });
   EXPECT_EQ(textui::PopupList(10, 3, 0, "", items), textui::InputNone);
-  EXPECT_EQ(ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 0).DiffersFrom(waiting), "");
+  EXPECT_EQ(ExpectedList(painted, 10, 3, 16, {"No Edges    ", "Black Edges ", "Smart Edges "}, 0)
+                .DiffersFrom(waiting),
+            "");
   EXPECT_EQ(textui::TextUi.ListCursor.column, 0);
   EXPECT_EQ(CursorColumn(), 24 + 1);  // where the last option row ended
   EXPECT_EQ(CursorRow(), 6);
@@ -194,7 +202,8 @@ TEST_F(PopupListTest, KeptOnTheScreen) {
 
 TEST_F(PopupListTest, ThirtyOptionsScrollToKeepTheHighlightOnTheLastRow) {
   std::vector<std::string> options;
-  for (int k = 1; k <= 30; ++k) options.push_back("Option " + std::string(k < 10 ? "0" : "") + std::to_string(k));
+  for (int k = 1; k <= 30; ++k)
+    options.push_back("Option " + std::string(k < 10 ? "0" : "") + std::to_string(k));
   ChoiceList items = MakeList("#########", options);
   PaintScreen();
   const Screen painted = Screen::Now();
@@ -227,7 +236,8 @@ TEST_F(PopupListTest, TitleWidensTheFrameAndStandsInTheTopBorder) {
   host.Type("{Enter}");
   EXPECT_EQ(textui::PopupList(10, 3, 1, "Edge of the map", items), 1);  // 15 characters
 
-  Screen expected = ExpectedList(painted, 10, 3, 19, {"No Edges       ", "Black Edges    ", "Smart Edges    "}, 1);
+  Screen expected = ExpectedList(painted, 10, 3, 19,
+                                 {"No Edges       ", "Black Edges    ", "Smart Edges    "}, 1);
   expected.Put(11, 3, 181, Box);
   expected.Text(12, 3, "Edge of the map", Box);
   expected.Put(27, 3, 198, Box);
@@ -256,9 +266,10 @@ TEST_F(PopupListTest, ListWithoutItsClosingEmptySlotEndsAtTheLastSlot) {
   EXPECT_EQ(textui::PopupList(10, 3, 1, "", items), 254);
   EXPECT_EQ(items[255], "x255");
   const Screen shown = Screen::Now();  // the last visible row, 23, shows option 254
-  EXPECT_EQ(std::string({static_cast<char>(shown.Char(12, 23)), static_cast<char>(shown.Char(13, 23)),
-                         static_cast<char>(shown.Char(14, 23)), static_cast<char>(shown.Char(15, 23))}),
-            "x254");
+  EXPECT_EQ(
+      std::string({static_cast<char>(shown.Char(12, 23)), static_cast<char>(shown.Char(13, 23)),
+                   static_cast<char>(shown.Char(14, 23)), static_cast<char>(shown.Char(15, 23))}),
+      "x254");
 }
 
 TEST_F(PopupListTest, OptionsAreFilledOnlyToTheirCapacity) {

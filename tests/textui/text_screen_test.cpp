@@ -47,7 +47,8 @@ TEST_F(TextScreenTest, CellAccessReadsAndWritesDisplayMemoryDirectly) {
 
   platform::SetTextColor(2);
   platform::MoveCursor(5, 5);
-  const uint8_t attribute_before = platform::TextMemory()[static_cast<uint16_t>((9 * 80 + 40) * 2 + 1)];
+  const uint8_t attribute_before =
+      platform::TextMemory()[static_cast<uint16_t>((9 * 80 + 40) * 2 + 1)];
   textui::PutScreenChar(41, 10, 176);
   EXPECT_EQ(platform::TextMemory()[static_cast<uint16_t>((9 * 80 + 40) * 2)], 176);
   EXPECT_EQ(platform::TextMemory()[static_cast<uint16_t>((9 * 80 + 40) * 2 + 1)], attribute_before);

@@ -24,7 +24,8 @@ constexpr uint8_t Attr(int text, int back) {
 }
 
 // Frame characters.
-inline constexpr uint8_t DTopLeft = 201, DLine = 205, DTopRight = 187, DSide = 186, DBottomLeft = 200, DBottomRight = 188;
+inline constexpr uint8_t DTopLeft = 201, DLine = 205, DTopRight = 187, DSide = 186,
+                         DBottomLeft = 200, DBottomRight = 188;
 
 class Screen {
  public:
@@ -48,7 +49,9 @@ class Screen {
     for (int i = 0; i < count; ++i) Put(column + i, row, character, attribute);
   }
   // The cell keeps its character and takes the attribute: a shadow.
-  void Recolor(int column, int row, uint8_t attribute) { text_[Index(column, row) + 1] = attribute; }
+  void Recolor(int column, int row, uint8_t attribute) {
+    text_[Index(column, row) + 1] = attribute;
+  }
 
   // A double-line frame with its interior blank, all in one attribute.
   void Box(int x, int y, int width, int height, uint8_t attribute) {
@@ -72,7 +75,8 @@ class Screen {
       Recolor(x + width, row, attribute);
       Recolor(x + width + 1, row, attribute);
     }
-    for (int column = x + 2; column <= x + width + 1; ++column) Recolor(column, y + height, attribute);
+    for (int column = x + 2; column <= x + width + 1; ++column)
+      Recolor(column, y + height, attribute);
   }
 
   // The differing cells, one a line (at most a dozen), or empty when none.
@@ -81,17 +85,21 @@ class Screen {
     int shown = 0;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        if (Char(column, row) == actual.Char(column, row) && Attribute(column, row) == actual.Attribute(column, row)) continue;
+        if (Char(column, row) == actual.Char(column, row) &&
+            Attribute(column, row) == actual.Attribute(column, row))
+          continue;
         if (++shown > 12) return out + "...\n";
-        out += "(" + std::to_string(column) + "," + std::to_string(row) + "): expected " + Cell(column, row) + ", got " +
-               actual.Cell(column, row) + "\n";
+        out += "(" + std::to_string(column) + "," + std::to_string(row) + "): expected " +
+               Cell(column, row) + ", got " + actual.Cell(column, row) + "\n";
       }
     }
     return out;
   }
 
  private:
-  static std::size_t Index(int column, int row) { return static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2); }
+  static std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2);
+  }
   std::string Cell(int column, int row) const {
     return std::to_string(Char(column, row)) + "/" + std::to_string(Attribute(column, row));
   }
@@ -137,12 +145,16 @@ class TextUiTest : public testing_support::MachineTest {
   }
 
   static constexpr uint8_t PaintAttr = Attr(14, 1);
-  static uint8_t PaintChar(int column, int row) { return static_cast<uint8_t>('A' + (column * 7 + row * 3) % 26); }
+  static uint8_t PaintChar(int column, int row) {
+    return static_cast<uint8_t>('A' + (column * 7 + row * 3) % 26);
+  }
   static void PaintScreen() {
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        textui::PutScreenChar(static_cast<int16_t>(column), static_cast<int16_t>(row), PaintChar(column, row));
-        platform::TextMemory()[static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)] = PaintAttr;
+        textui::PutScreenChar(static_cast<int16_t>(column), static_cast<int16_t>(row),
+                              PaintChar(column, row));
+        platform::TextMemory()[static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1)] =
+            PaintAttr;
       }
     }
   }

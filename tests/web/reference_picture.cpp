@@ -13,14 +13,13 @@
 #include <string>
 
 #include "driver/startup.h"
+#include "hosts/headless/headless_host.h"
 #include "output/png_file.h"
-#include "support/png_reader.h"
-#include "output/vga_screen.h"
 #include "output/sharp_scale.h"
 #include "output/vga_screen.h"
-#include "hosts/headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -60,7 +59,8 @@ int Screen(const std::string& keys, const std::string& out, bool saved) {
   for (const bool on : {true, false}) {
     output::Picture picture = output::DrawScreen(screen, on);
     if (saved) picture = output::ScaleSharp(picture, 1600, 1200);
-    if (!WritePpm(out + (on ? "-on.ppm" : "-off.ppm"), picture.width, picture.height, Rgb(picture))) return 1;
+    if (!WritePpm(out + (on ? "-on.ppm" : "-off.ppm"), picture.width, picture.height, Rgb(picture)))
+      return 1;
   }
   return 0;
 }
@@ -69,7 +69,8 @@ int Png(const std::string& in, const std::string& out) {
   std::ifstream file(in, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const auto image = testing_support::DecodePng(bytes);
-  if (!image || (image->kind != output::PngKind::Indexed8 && image->kind != output::PngKind::Rgb8)) {
+  if (!image ||
+      (image->kind != output::PngKind::Indexed8 && image->kind != output::PngKind::Rgb8)) {
     std::cerr << "ombrith_web_reference: not an indexed or RGB PNG: " << in << "\n";
     return 1;
   }
@@ -78,10 +79,12 @@ int Png(const std::string& in, const std::string& out) {
     rgb.assign(image->pixels.begin(), image->pixels.end());
   } else {
     for (const uint8_t index : image->pixels) {
-      for (int c = 0; c < 3; ++c) rgb += static_cast<char>(image->palette[index * 3u + static_cast<unsigned>(c)]);
+      for (int c = 0; c < 3; ++c)
+        rgb += static_cast<char>(image->palette[index * 3u + static_cast<unsigned>(c)]);
     }
   }
-  return WritePpm(out, static_cast<int>(image->width), static_cast<int>(image->height), rgb) ? 0 : 1;
+  return WritePpm(out, static_cast<int>(image->width), static_cast<int>(image->height), rgb) ? 0
+                                                                                             : 1;
 }
 
 }  // namespace

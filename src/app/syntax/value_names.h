@@ -62,7 +62,8 @@ std::string NameChoice(const NameTable<Value, N>& table) {
 template <std::size_t N>
 std::string NameChoice(const char* const (&names)[N]) {
   std::string list;
-  for (std::size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
+  for (std::size_t i = 0; i < N; ++i)
+    list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + names[i];
   return list;
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 hosts::WebHost* host = nullptr;
 
-hosts::Modifiers ModifiersOf(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
+hosts::Modifiers ModifiersOf(int bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ int main() {
   // render --seed sets it.
   const double seed = page_seed();
   if (seed >= 0) terrain::Terrain.RandomSeed = static_cast<uint32_t>(seed);
-  page_started(std::chrono::duration<double, std::milli>(web_host.Origin().time_since_epoch()).count());
+  page_started(
+      std::chrono::duration<double, std::milli>(web_host.Origin().time_since_epoch()).count());
   const int status = driver::RunOmbrith();
   web_host.ProgramEnded(status);
   return status;

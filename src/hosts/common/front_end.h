@@ -32,10 +32,10 @@ struct FrontEndOptions {
 // Why a front end could not start.
 enum class FrontEndFailure {
   None,
-  Unavailable,  // no display to open, or no terminal on standard input and output
-  NotInstalled, // no module of it where this binary looks, or one whose libraries are missing
-  Failed,       // something else went wrong
-  OtherBuild,   // a module of another build of ombrith, which is not to be called
+  Unavailable,   // no display to open, or no terminal on standard input and output
+  NotInstalled,  // no module of it where this binary looks, or one whose libraries are missing
+  Failed,        // something else went wrong
+  OtherBuild,    // a module of another build of ombrith, which is not to be called
 };
 
 struct FrontEndStart {

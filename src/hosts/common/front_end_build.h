@@ -35,35 +35,35 @@ inline constexpr uint32_t FrontEndInterface = 1;
 
 constexpr uint32_t SharedTypesFingerprint() {
   const std::size_t facts[] = {
-      FrontEndInterface,
-      sizeof(FrontEndOptions), alignof(FrontEndOptions),
-      sizeof(FrontEndStart), alignof(FrontEndStart),
-      sizeof(FrontEndFailure),
-      sizeof(std::string), sizeof(std::unique_ptr<platform::Host>),
-      sizeof(platform::Host), alignof(platform::Host),
-      sizeof(platform::KeyStroke),
-      sizeof(HostClock),
-      sizeof(InteractiveHost), alignof(InteractiveHost),
+      FrontEndInterface,           sizeof(FrontEndOptions),
+      alignof(FrontEndOptions),    sizeof(FrontEndStart),
+      alignof(FrontEndStart),      sizeof(FrontEndFailure),
+      sizeof(std::string),         sizeof(std::unique_ptr<platform::Host>),
+      sizeof(platform::Host),      alignof(platform::Host),
+      sizeof(platform::KeyStroke), sizeof(HostClock),
+      sizeof(InteractiveHost),     alignof(InteractiveHost),
       sizeof(output::ScreenState), alignof(output::ScreenState),
-      sizeof(InputQueue), alignof(InputQueue),
-      sizeof(SpeakerSynth), alignof(SpeakerSynth),
+      sizeof(InputQueue),          alignof(InputQueue),
+      sizeof(SpeakerSynth),        alignof(SpeakerSynth),
       sizeof(SpeakerEvent),
   };
   uint32_t hash = 2166136261u;  // FNV-1a, a byte at a time
   for (std::size_t fact : facts) {
-    for (int byte = 0; byte < 8; ++byte, fact >>= 8) hash = (hash ^ static_cast<uint32_t>(fact & 0xFF)) * 16777619u;
+    for (int byte = 0; byte < 8; ++byte, fact >>= 8)
+      hash = (hash ^ static_cast<uint32_t>(fact & 0xFF)) * 16777619u;
   }
   return hash;
 }
 
 // The string a module exports: "<version> <fingerprint in eight hex digits>".
 template <std::size_t N>
-constexpr std::array<char, N + 9> FrontEndBuildText(const char (&version)[N],
-                                                    uint32_t fingerprint = SharedTypesFingerprint()) {
+constexpr std::array<char, N + 9> FrontEndBuildText(
+    const char (&version)[N], uint32_t fingerprint = SharedTypesFingerprint()) {
   std::array<char, N + 9> text{};
   for (std::size_t i = 0; i + 1 < N; ++i) text[i] = version[i];
   text[N - 1] = ' ';
-  for (std::size_t k = 0; k < 8; ++k) text[N + k] = "0123456789abcdef"[(fingerprint >> (28 - 4 * k)) & 0xF];
+  for (std::size_t k = 0; k < 8; ++k)
+    text[N + k] = "0123456789abcdef"[(fingerprint >> (28 - 4 * k)) & 0xF];
   return text;
 }
 

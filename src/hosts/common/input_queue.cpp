@@ -11,7 +11,9 @@ bool KeyBufferFull() { return platform::KeysBuffered() >= platform::KeyBufferCap
 
 void InputQueue::Key(platform::KeyStroke key) { entries_.push_back({true, key, {}}); }
 
-void InputQueue::Other(std::function<void()> apply) { entries_.push_back({false, {}, std::move(apply)}); }
+void InputQueue::Other(std::function<void()> apply) {
+  entries_.push_back({false, {}, std::move(apply)});
+}
 
 bool InputQueue::Deliver() {
   bool delivered = false;

@@ -46,7 +46,8 @@ void InteractiveHost::UseClock(HostClock& clock) {
 }
 
 void InteractiveHost::CatchUp(Clock::time_point now) {
-  platform::CatchUpTo(static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
+  platform::CatchUpTo(
+      static_cast<platform::Micros>(duration_cast<microseconds>(now - origin_).count()));
 }
 
 void InteractiveHost::Poll(platform::PollKind) {
@@ -122,7 +123,8 @@ void InteractiveHost::Sleep(Clock::duration duration) { clock_->Sleep(duration);
 // The time the PC took is taken here as any busy-wait's: real time, with
 // frames shown and keys taken into the keyboard buffer meanwhile.
 void InteractiveHost::CharacterWritten(uint8_t character, uint8_t replaced) {
-  if (const platform::Micros t = pace_.CharacterWritten(character, replaced)) platform::AdvanceTime(t);
+  if (const platform::Micros t = pace_.CharacterWritten(character, replaced))
+    platform::AdvanceTime(t);
 }
 
 void InteractiveHost::TextScreenCopying() {
@@ -130,7 +132,8 @@ void InteractiveHost::TextScreenCopying() {
 }
 
 void InteractiveHost::PortWritten(uint16_t port, uint8_t value) {
-  if (speaker_ != nullptr && port == platform::SpeakerPort) speaker_->PortWritten(platform::Now(), value);
+  if (speaker_ != nullptr && port == platform::SpeakerPort)
+    speaker_->PortWritten(platform::Now(), value);
 }
 
 void InteractiveHost::ToneChanged(uint16_t hertz) {

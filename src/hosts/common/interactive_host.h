@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "hosts/common/pc_pace.h"
-#include "output/vga_screen.h"
 #include "hosts/common/speaker_output.h"
+#include "output/vga_screen.h"
 #include "platform/host.h"
 #include "platform/timing.h"
 
@@ -74,7 +74,8 @@ class InteractiveHost : public platform::Host {
   virtual void Present(const output::ScreenState& screen, bool changed) = 0;
   // The next moment at which the picture changes by itself (blinking text or
   // cursor), or Clock::time_point::max() when nothing on it moves.
-  virtual Clock::time_point NextRefresh(const output::ScreenState& /*screen*/, Clock::time_point /*now*/) const {
+  virtual Clock::time_point NextRefresh(const output::ScreenState& /*screen*/,
+                                        Clock::time_point /*now*/) const {
     return Clock::time_point::max();
   }
 

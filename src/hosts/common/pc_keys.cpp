@@ -29,9 +29,10 @@ ExtendedScans Extended(PcKey key) {
     case PcKey::Insert: return {0x52, 0x52, 0x92, 0xA2};
     case PcKey::Delete: return {0x53, 0x53, 0x93, 0xA3};
     default: {
-      const auto n = static_cast<uint8_t>(static_cast<int>(key) - static_cast<int>(PcKey::F1));  // F1..F10
-      return {static_cast<uint8_t>(0x3B + n), static_cast<uint8_t>(0x54 + n), static_cast<uint8_t>(0x5E + n),
-              static_cast<uint8_t>(0x68 + n)};
+      const auto n =
+          static_cast<uint8_t>(static_cast<int>(key) - static_cast<int>(PcKey::F1));  // F1..F10
+      return {static_cast<uint8_t>(0x3B + n), static_cast<uint8_t>(0x54 + n),
+              static_cast<uint8_t>(0x5E + n), static_cast<uint8_t>(0x68 + n)};
     }
   }
 }
@@ -43,10 +44,10 @@ std::optional<KeyStroke> ExtendedKey(uint8_t scan) {
 
 // Scan codes of the US layout for the printable ASCII characters, shifted or not.
 uint8_t AsciiScan(uint8_t c) {
-  static constexpr std::string_view rows[] = {
-      "`1234567890-=", "qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./"};
-  static constexpr std::string_view shifted[] = {
-      "~!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"", "ZXCVBNM<>?"};
+  static constexpr std::string_view rows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'",
+                                              "zxcvbnm,./"};
+  static constexpr std::string_view shifted[] = {"~!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"",
+                                                 "ZXCVBNM<>?"};
   static constexpr uint8_t first_scan[] = {0x29, 0x10, 0x1E, 0x2C};
   if (c == ' ') return 0x39;
   if (c == '\\' || c == '|') return 0x2B;
@@ -71,8 +72,7 @@ std::optional<KeyStroke> NamedKeyStroke(PcKey key, Modifiers m) {
     case PcKey::Escape:
       if (m.alt) return KeyStroke{0, 0x01};
       return KeyStroke{27, 0x01};
-    case PcKey::Space:
-      return KeyStroke{32, 0x39};
+    case PcKey::Space: return KeyStroke{32, 0x39};
     case PcKey::Backspace:
       if (m.alt) return KeyStroke{0, 0x0E};
       return KeyStroke{static_cast<uint8_t>(m.ctrl ? 127 : 8), 0x0E};
@@ -122,18 +122,20 @@ std::optional<PcKey> PcKeyByName(std::string_view name) {
   std::string lower;
   for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::pair<const char*, PcKey> names[] = {
-      {"enter", PcKey::Enter}, {"return", PcKey::Enter}, {"esc", PcKey::Escape}, {"escape", PcKey::Escape},
-      {"space", PcKey::Space}, {"backspace", PcKey::Backspace}, {"tab", PcKey::Tab},
-      {"left", PcKey::Left}, {"right", PcKey::Right}, {"up", PcKey::Up}, {"down", PcKey::Down},
-      {"home", PcKey::Home}, {"end", PcKey::End}, {"pgup", PcKey::PageUp}, {"pageup", PcKey::PageUp},
+      {"enter", PcKey::Enter},   {"return", PcKey::Enter},      {"esc", PcKey::Escape},
+      {"escape", PcKey::Escape}, {"space", PcKey::Space},       {"backspace", PcKey::Backspace},
+      {"tab", PcKey::Tab},       {"left", PcKey::Left},         {"right", PcKey::Right},
+      {"up", PcKey::Up},         {"down", PcKey::Down},         {"home", PcKey::Home},
+      {"end", PcKey::End},       {"pgup", PcKey::PageUp},       {"pageup", PcKey::PageUp},
       {"pgdn", PcKey::PageDown}, {"pagedown", PcKey::PageDown}, {"ins", PcKey::Insert},
-      {"insert", PcKey::Insert}, {"del", PcKey::Delete}, {"delete", PcKey::Delete}};
+      {"insert", PcKey::Insert}, {"del", PcKey::Delete},        {"delete", PcKey::Delete}};
   for (const auto& [n, key] : names) {
     if (lower == n) return key;
   }
   if (lower.size() >= 2 && lower[0] == 'f') {
     const std::string digits = lower.substr(1);
-    if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() <= 2 && digits[0] != '0') {
+    if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() <= 2 &&
+        digits[0] != '0') {
       const int n = std::stoi(digits);
       if (n >= 1 && n <= 12) return static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 1);
     }

@@ -11,9 +11,33 @@
 namespace hosts {
 
 enum class PcKey : uint8_t {
-  Enter, Escape, Space, Backspace, Tab,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Left, Right, Up, Down, Home, End, PageUp, PageDown, Insert, Delete,
+  Enter,
+  Escape,
+  Space,
+  Backspace,
+  Tab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
 };
 
 struct Modifiers {

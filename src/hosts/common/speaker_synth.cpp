@@ -25,7 +25,8 @@ const std::vector<float>& StepTable() {
       const double t = static_cast<double>(i) / Phases - W;  // in samples
       const double x = std::numbers::pi * cutoff * t;
       const double sinc = t == 0 ? 1.0 : std::sin(x) / x;
-      const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * t / W) + 0.08 * std::cos(2 * std::numbers::pi * t / W);
+      const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * t / W) +
+                            0.08 * std::cos(2 * std::numbers::pi * t / W);
       impulse[static_cast<std::size_t>(i)] = sinc * window;
       total += impulse[static_cast<std::size_t>(i)];
     }
@@ -55,8 +56,10 @@ float StepAt(double x) {
 
 // One-pole coefficients: a low-pass at 7 kHz (twice, so it rolls off gently
 // but surely) and a DC blocker at 20 Hz.
-const float LowPass = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * 7000.0 / SpeakerSynth::SampleRate));
-const float DcPole = static_cast<float>(1.0 - 2.0 * std::numbers::pi * 20.0 / SpeakerSynth::SampleRate);
+const float LowPass =
+    static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * 7000.0 / SpeakerSynth::SampleRate));
+const float DcPole =
+    static_cast<float>(1.0 - 2.0 * std::numbers::pi * 20.0 / SpeakerSynth::SampleRate);
 
 }  // namespace
 
@@ -64,7 +67,9 @@ void SpeakerSynth::SetTime(double micros) {
   origin_ = micros - static_cast<double>(next_sample_) * micros_per_sample_;
 }
 
-double SpeakerSynth::Time() const { return origin_ + static_cast<double>(next_sample_) * micros_per_sample_; }
+double SpeakerSynth::Time() const {
+  return origin_ + static_cast<double>(next_sample_) * micros_per_sample_;
+}
 
 void SpeakerSynth::SetPace(double micros_per_sample) {
   const double now = Time();
@@ -72,7 +77,9 @@ void SpeakerSynth::SetPace(double micros_per_sample) {
   SetTime(now);
 }
 
-double SpeakerSynth::SampleOf(double micros) const { return (micros - origin_) / micros_per_sample_; }
+double SpeakerSynth::SampleOf(double micros) const {
+  return (micros - origin_) / micros_per_sample_;
+}
 
 float SpeakerSynth::DriveLevel() const {
   if (tone_hertz_ != 0) return timer_high_ ? 1.0f : 0.0f;
@@ -97,14 +104,16 @@ void SpeakerSynth::Apply(const SpeakerEvent& e) {
 
 void SpeakerSynth::Edge(double sample, float delta) {
   const double first = static_cast<double>(next_sample_);
-  const double last_touched = std::floor(sample) + W;  // the last sample the step is still rising on
+  const double last_touched =
+      std::floor(sample) + W;  // the last sample the step is still rising on
   if (last_touched < first) {  // wholly in the past
     settled_ += delta;
     return;
   }
   const auto from = static_cast<uint64_t>(std::max(first, std::floor(sample) - W + 1));
   const auto to = static_cast<uint64_t>(last_touched);
-  for (uint64_t k = from; k <= to; ++k) ring_[k % RingSize] += delta * StepAt(static_cast<double>(k) - sample);
+  for (uint64_t k = from; k <= to; ++k)
+    ring_[k % RingSize] += delta * StepAt(static_cast<double>(k) - sample);
   landed_[(to + 1) % RingSize] += delta;
 }
 
@@ -123,7 +132,8 @@ void SpeakerSynth::Render(float* out, std::size_t count) {
     const double horizon = origin_ + static_cast<double>(next_sample_ + W) * micros_per_sample_;
     for (;;) {
       const bool timer_first =
-          tone_hertz_ != 0 && (events_.empty() || next_timer_edge_ <= static_cast<double>(events_.front().at));
+          tone_hertz_ != 0 &&
+          (events_.empty() || next_timer_edge_ <= static_cast<double>(events_.front().at));
       if (timer_first && next_timer_edge_ <= horizon) {
         timer_high_ = !timer_high_;
         const float level = DriveLevel();

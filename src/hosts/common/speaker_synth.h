@@ -59,14 +59,14 @@ class SpeakerSynth {
   float Filter(float x);
 
   std::deque<SpeakerEvent> events_;
-  double origin_ = 0;       // emulated time of sample 0 at the present pace
+  double origin_ = 0;  // emulated time of sample 0 at the present pace
   double micros_per_sample_ = 1e6 / SampleRate;
   uint64_t next_sample_ = 0;
-  bool data_bit_ = false;   // port 61h bit 1
+  bool data_bit_ = false;  // port 61h bit 1
   uint16_t tone_hertz_ = 0;
-  bool timer_high_ = true;  // the timer's output while a tone is on
+  bool timer_high_ = true;      // the timer's output while a tone is on
   double next_timer_edge_ = 0;  // emulated time
-  float drive_ = 0;         // the level the cone is driven to, 0 at rest
+  float drive_ = 0;             // the level the cone is driven to, 0 at rest
 
   // Steps in the making: ring_[k % size] holds the part of every step that
   // falls on sample k; landed_[k % size] the whole steps that are done by k.

@@ -13,8 +13,9 @@ namespace {
 // the user's (Ctrl+C, kill, a closed terminal), the timers', the resource
 // limits', a reader gone from a pipe, and the real-time ones (added when
 // caught, their numbers being the C library's to say).
-constexpr int AskingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO, SIGPWR};
+constexpr int AskingSignals[] = {SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                 SIGUSR2,   SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
 // Faults of the program itself, or its own abort.
 constexpr int FaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 

@@ -18,7 +18,7 @@ using RestoreFromSignal = void (*)();
 
 struct StopSignalOptions {
   RestoreFromSignal restore = nullptr;  // at a crash, and at a second stop signal; may be null
-  int wake_fd = -1;      // a byte is written here when a stop signal comes, to end a wait; -1 for none
+  int wake_fd = -1;  // a byte is written here when a stop signal comes, to end a wait; -1 for none
   bool crashes = false;  // also catch the crash signals
   // Whether a second stop signal before the first is taken up ends the
   // process at once. A batch's worker, which takes it up only between

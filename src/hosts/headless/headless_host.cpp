@@ -98,7 +98,8 @@ void HeadlessHost::Poll(platform::PollKind kind) {
   }
   ++quiet_polls_;
   const bool clicks_unread = platform::MouseReleasesPending();
-  if ((quiet_polls_ >= QuietPollsToWait && !clicks_unread) || quiet_polls_ >= QuietPollsIgnoringClicks) {
+  if ((quiet_polls_ >= QuietPollsToWait && !clicks_unread) ||
+      quiet_polls_ >= QuietPollsIgnoringClicks) {
     quiet_polls_ = 0;
     ProgramWaits();
   }
@@ -131,22 +132,15 @@ bool HeadlessHost::DeliverNext() {
     }
     mouse_settling_ = e.kind != ScriptEvent::Kind::Key;
     switch (e.kind) {
-      case ScriptEvent::Kind::Key:
-        platform::PushKey(e.key);
-        break;
-      case ScriptEvent::Kind::Press:
-        platform::MouseButtonChange(e.button, true);
-        break;
-      case ScriptEvent::Kind::Release:
-        platform::MouseButtonChange(e.button, false);
-        break;
+      case ScriptEvent::Kind::Key: platform::PushKey(e.key); break;
+      case ScriptEvent::Kind::Press: platform::MouseButtonChange(e.button, true); break;
+      case ScriptEvent::Kind::Release: platform::MouseButtonChange(e.button, false); break;
       case ScriptEvent::Kind::Click:
         platform::MouseButtonChange(e.button, true);
         platform::MouseButtonChange(e.button, false);
         break;
       case ScriptEvent::Kind::Motion:
-      case ScriptEvent::Kind::Wait:
-        break;
+      case ScriptEvent::Kind::Wait: break;
     }
     return true;
   }
@@ -178,7 +172,8 @@ void HeadlessHost::TimeAdvanced() {
 }
 
 void HeadlessHost::CharacterWritten(uint8_t character, uint8_t replaced) {
-  if (const platform::Micros t = pace_.CharacterWritten(character, replaced)) platform::AdvanceTime(t);
+  if (const platform::Micros t = pace_.CharacterWritten(character, replaced))
+    platform::AdvanceTime(t);
 }
 
 void HeadlessHost::TextScreenCopying() {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hosts/common/pc_pace.h"
-#include "output/vga_screen.h"
 #include "hosts/headless/key_script.h"
+#include "output/vga_screen.h"
 #include "platform/bios.h"
 #include "platform/exit_status.h"
 #include "platform/host.h"
@@ -35,7 +35,8 @@ class HeadlessHost : public platform::Host {
   // Appends to the script. FeedScript returns false (with error) for a bad script.
   void Feed(const std::vector<ScriptEvent>& events);
   void Feed(KeyScript script);
-  bool FeedScript(std::string_view script, std::string& error, ScriptLines lines = ScriptLines::None);
+  bool FeedScript(std::string_view script, std::string& error,
+                  ScriptLines lines = ScriptLines::None);
   // For tests: FeedScript that must succeed.
   void Type(std::string_view script);
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
+#include "output/cp437.h"
 
 namespace hosts {
 namespace {
@@ -48,8 +48,10 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
   if (space != std::string_view::npos) {
     const std::string word = Lower(name.substr(0, space));
     const auto count = Number(name.substr(space + 1));
-    const bool moves = word == "mouseleft" || word == "mouseright" || word == "mouseup" || word == "mousedown";
-    if (!moves && word != "wait" && word != "char" && word != "ext") return "unknown key name {" + whole + "}";
+    const bool moves =
+        word == "mouseleft" || word == "mouseright" || word == "mouseup" || word == "mousedown";
+    if (!moves && word != "wait" && word != "char" && word != "ext")
+      return "unknown key name {" + whole + "}";
     if (!count) return "{" + whole + "} needs a whole number";
     if (word == "wait") {
       if (*count > 3'600'000) return "{" + whole + "} waits too long (at most an hour)";
@@ -62,7 +64,8 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
     if (word == "char" || word == "ext") {
       if (*count < 1 || *count > 255) return "{" + whole + "} needs a code from 1 to 255";
       const auto code = static_cast<uint8_t>(*count);
-      out.push_back(KeyEvent(word == "char" ? platform::KeyStroke{code, 0} : platform::KeyStroke{0, code}));
+      out.push_back(
+          KeyEvent(word == "char" ? platform::KeyStroke{code, 0} : platform::KeyStroke{0, code}));
       return std::nullopt;
     }
     if (*count > MaxCount) return "{" + whole + "} moves too far";
@@ -79,18 +82,37 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
   }
 
   const std::string lower = Lower(name);
-  if (lower == "click") { out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Left)); return std::nullopt; }
-  if (lower == "rightclick") { out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Right)); return std::nullopt; }
-  if (lower == "leftdown") { out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Left)); return std::nullopt; }
-  if (lower == "leftup") { out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Left)); return std::nullopt; }
-  if (lower == "rightdown") { out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Right)); return std::nullopt; }
-  if (lower == "rightup") { out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Right)); return std::nullopt; }
+  if (lower == "click") {
+    out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Left));
+    return std::nullopt;
+  }
+  if (lower == "rightclick") {
+    out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Right));
+    return std::nullopt;
+  }
+  if (lower == "leftdown") {
+    out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Left));
+    return std::nullopt;
+  }
+  if (lower == "leftup") {
+    out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Left));
+    return std::nullopt;
+  }
+  if (lower == "rightdown") {
+    out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Right));
+    return std::nullopt;
+  }
+  if (lower == "rightup") {
+    out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Right));
+    return std::nullopt;
+  }
 
   Modifiers modifiers;
   std::string_view rest = name;
   for (;;) {
     const auto plus = rest.find('+');
-    if (plus == std::string_view::npos || plus + 1 == rest.size()) break;  // "Ctrl++" names the plus key
+    if (plus == std::string_view::npos || plus + 1 == rest.size())
+      break;  // "Ctrl++" names the plus key
     const std::string prefix = Lower(rest.substr(0, plus));
     if (prefix == "ctrl" || prefix == "control") modifiers.ctrl = true;
     else if (prefix == "alt") modifiers.alt = true;
@@ -101,7 +123,8 @@ std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEv
   std::optional<platform::KeyStroke> key;
   if (const auto named = PcKeyByName(rest)) {
     key = NamedKeyStroke(*named, modifiers);
-  } else if (rest.size() == 1 && rest[0] > 32 && rest[0] < 127 && (modifiers.ctrl || modifiers.alt || modifiers.shift)) {
+  } else if (rest.size() == 1 && rest[0] > 32 && rest[0] < 127 &&
+             (modifiers.ctrl || modifiers.alt || modifiers.shift)) {
     auto c = static_cast<uint8_t>(rest[0]);
     if (modifiers.ctrl || modifiers.alt) c = static_cast<uint8_t>(std::tolower(c));
     key = CharacterKeyStroke(c, modifiers);
@@ -120,7 +143,10 @@ bool IsLineBreak(char32_t c) { return c == '\n' || c == '\r'; }
 // that only the next piece can say whether it is good.
 bool CutShort(const std::string& bytes, std::size_t start) {
   const auto lead = static_cast<unsigned char>(bytes[start]);
-  const std::size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+  const std::size_t extra = (lead & 0xE0) == 0xC0   ? 1
+                            : (lead & 0xF0) == 0xE0 ? 2
+                            : (lead & 0xF8) == 0xF0 ? 3
+                                                    : 0;
   if (bytes.size() - start - 1 >= extra) return false;
   for (std::size_t i = start + 1; i < bytes.size(); ++i) {
     if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
@@ -133,8 +159,10 @@ bool CutShort(const std::string& bytes, std::size_t start) {
 bool KeyScriptParser::Check(std::optional<char32_t> character, std::size_t at) {
   if (!character) {
     error_ = "key script: not valid UTF-8 at byte " + std::to_string(at);
-  } else if ((*character < 32 || *character == 127) && !(breaks_allowed_ && IsLineBreak(*character))) {
-    error_ = "key script: a control character at byte " + std::to_string(at) + " (write keys such as {Enter} by name)";
+  } else if ((*character < 32 || *character == 127) &&
+             !(breaks_allowed_ && IsLineBreak(*character))) {
+    error_ = "key script: a control character at byte " + std::to_string(at) +
+             " (write keys such as {Enter} by name)";
   } else {
     return true;
   }
@@ -149,10 +177,12 @@ void KeyScriptParser::EndName(std::vector<ScriptEvent>* events) {
     return;
   }
   std::vector<ScriptEvent> scratch;
-  if (auto problem = ParseName(name_, events ? *events : scratch)) fault_ = "key script: " + *problem;
+  if (auto problem = ParseName(name_, events ? *events : scratch))
+    fault_ = "key script: " + *problem;
 }
 
-void KeyScriptParser::Parse(char32_t character, std::string_view bytes, std::size_t at, std::vector<ScriptEvent>* events) {
+void KeyScriptParser::Parse(char32_t character, std::string_view bytes, std::size_t at,
+                            std::vector<ScriptEvent>* events) {
   if (state_ == State::Brace) {
     if (character == '{') {
       if (events) events->push_back(KeyEvent(*CharacterKeyStroke('{')));
@@ -197,7 +227,9 @@ bool KeyScriptParser::Take(std::string_view piece, std::vector<ScriptEvent>* eve
     if (!Check(character, taken_ + start + 1)) return false;
     // Names in braces are quoted in errors, so nothing is parsed past a
     // fault: every byte up to one has been checked.
-    if (fault_.empty()) Parse(*character, std::string_view(bytes).substr(start, i - start), taken_ + start + 1, events);
+    if (fault_.empty())
+      Parse(*character, std::string_view(bytes).substr(start, i - start), taken_ + start + 1,
+            events);
   }
   taken_ += bytes.size() - partial_.size();
   return true;
@@ -227,7 +259,8 @@ std::optional<KeyScript> KeyScriptReader::Finish() {
   return KeyScript(std::move(text_), lines_);
 }
 
-std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error, ScriptLines lines) {
+std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, std::string& error,
+                                                       ScriptLines lines) {
   KeyScriptParser parser(lines);
   std::vector<ScriptEvent> events;
   if (parser.Take(script, &events) && parser.Finish()) return events;

@@ -26,11 +26,11 @@ namespace hosts {
 struct ScriptEvent {
   enum class Kind : uint8_t { Key, Motion, Press, Release, Click, Wait };
   Kind kind = Kind::Key;
-  platform::KeyStroke key{};                                     // Key
-  int dx = 0, dy = 0;                                            // Motion, in driver units, a step
-  uint32_t steps = 1;                                            // Motion: steps, each delivered on its own
-  platform::MouseButton button = platform::MouseButton::Left;    // Press, Release, Click
-  uint32_t milliseconds = 0;                                     // Wait
+  platform::KeyStroke key{};  // Key
+  int dx = 0, dy = 0;         // Motion, in driver units, a step
+  uint32_t steps = 1;         // Motion: steps, each delivered on its own
+  platform::MouseButton button = platform::MouseButton::Left;  // Press, Release, Click
+  uint32_t milliseconds = 0;                                   // Wait
 };
 
 // Whether line breaks may stand between keys: a script in a file is written
@@ -50,7 +50,8 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view script, 
 // ParseKeyScript gives for the whole.
 class KeyScriptParser {
  public:
-  explicit KeyScriptParser(ScriptLines lines = ScriptLines::None) : breaks_allowed_(lines == ScriptLines::Apart) {}
+  explicit KeyScriptParser(ScriptLines lines = ScriptLines::None)
+      : breaks_allowed_(lines == ScriptLines::Apart) {}
 
   // The next piece; its events go onto events when given. False once a bad
   // byte is met, with Error() the line that names it.
@@ -63,17 +64,18 @@ class KeyScriptParser {
 
  private:
   bool Check(std::optional<char32_t> character, std::size_t at);
-  void Parse(char32_t character, std::string_view bytes, std::size_t at, std::vector<ScriptEvent>* events);
+  void Parse(char32_t character, std::string_view bytes, std::size_t at,
+             std::vector<ScriptEvent>* events);
   void EndName(std::vector<ScriptEvent>* events);
 
   enum class State : uint8_t { Keys, Brace, Name };
   bool breaks_allowed_;
   State state_ = State::Keys;
-  std::size_t taken_ = 0;     // bytes taken before partial_
-  std::string partial_;       // a character cut by the end of the last piece
-  std::string name_;          // between braces so far
+  std::size_t taken_ = 0;       // bytes taken before partial_
+  std::string partial_;         // a character cut by the end of the last piece
+  std::string name_;            // between braces so far
   std::size_t name_break_ = 0;  // the byte of the first line break in it, 0 for none
-  std::string fault_;         // the first fault that is not a bad byte
+  std::string fault_;           // the first fault that is not a bad byte
   std::string error_;
   bool bad_byte_ = false;
 };

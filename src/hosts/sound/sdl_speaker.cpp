@@ -30,7 +30,8 @@ void QuietAlsa() {
     void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (alsa == nullptr) return false;
     using SetHandler = int (*)(decltype(&SayNothing));
-    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&SayNothing);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&SayNothing);
     return true;  // kept loaded: the handler lives in it
   }();
   (void)done;
@@ -63,7 +64,8 @@ SdlSpeaker::~SdlSpeaker() {
     if (played_) {
       const double wanted = static_cast<double>(last_event_) + RingOutMicros;
       const Clock::time_point give_up =
-          Clock::now() + microseconds(static_cast<int64_t>(playback_->Latency() + RingOutMicros + StallMicros));
+          Clock::now() +
+          microseconds(static_cast<int64_t>(playback_->Latency() + RingOutMicros + StallMicros));
       while (rendered_.load(std::memory_order_acquire) < wanted && Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -77,7 +79,8 @@ void SdlSpeaker::Push(const SpeakerEvent& e) {
   if (device_ == 0) return;
   const std::size_t tail = tail_.load(std::memory_order_relaxed);
   const std::size_t next = (tail + 1) % QueueSize;
-  if (next == head_.load(std::memory_order_acquire)) return;  // full: a sound is lost, never the program's time
+  if (next == head_.load(std::memory_order_acquire))
+    return;  // full: a sound is lost, never the program's time
   queue_[tail] = e;
   last_event_ = e.at;
   played_ = true;
@@ -89,17 +92,19 @@ void SdlSpeaker::PortWritten(platform::Micros at, uint8_t value) { Push({at, fal
 void SdlSpeaker::ToneChanged(platform::Micros at, uint16_t hertz) { Push({at, true, hertz}); }
 
 void SdlSpeaker::Fill(float* out, std::size_t count) {
-  for (std::size_t head = head_.load(std::memory_order_relaxed); head != tail_.load(std::memory_order_acquire);
-       head = (head + 1) % QueueSize) {
+  for (std::size_t head = head_.load(std::memory_order_relaxed);
+       head != tail_.load(std::memory_order_acquire); head = (head + 1) % QueueSize) {
     playback_->Feed(queue_[head]);
     head_.store((head + 1) % QueueSize, std::memory_order_release);
   }
-  playback_->Render(static_cast<double>(duration_cast<microseconds>(Clock::now() - origin_).count()), out, count);
+  playback_->Render(
+      static_cast<double>(duration_cast<microseconds>(Clock::now() - origin_).count()), out, count);
   rendered_.store(playback_->Rendered(), std::memory_order_release);
 }
 
 void SdlSpeaker::Callback(void* self, uint8_t* stream, int bytes) {
-  static_cast<SdlSpeaker*>(self)->Fill(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+  static_cast<SdlSpeaker*>(self)->Fill(reinterpret_cast<float*>(stream),
+                                       static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 }  // namespace hosts

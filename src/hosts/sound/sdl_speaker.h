@@ -51,7 +51,7 @@ class SdlSpeaker final : public SpeakerOutput {
   std::array<SpeakerEvent, QueueSize> queue_{};
   std::atomic<std::size_t> head_{0};  // next to read (audio thread)
   std::atomic<std::size_t> tail_{0};  // next to write (program thread)
-  platform::Micros last_event_ = 0;  // the program thread's
+  platform::Micros last_event_ = 0;   // the program thread's
   bool played_ = false;
   std::atomic<double> rendered_{-1e18};  // the emulated time rendered up to
 };

@@ -27,7 +27,8 @@ constexpr double StallMicros = 100'000;
 }  // namespace
 
 SpeakerPlayback::SpeakerPlayback(int frames)
-    : latency_(std::max(ShortestLatencyMicros, 1e6 * frames / SpeakerSynth::SampleRate + LatencyMarginMicros)) {}
+    : latency_(std::max(ShortestLatencyMicros,
+                        1e6 * frames / SpeakerSynth::SampleRate + LatencyMarginMicros)) {}
 
 // The buffer asked for now is due to be heard one latency after the moments
 // its samples stand for. What they stand for follows the line fitted to the
@@ -51,7 +52,8 @@ void SpeakerPlayback::FollowDevice(double now, std::size_t count) {
     const auto n = static_cast<double>(request_count_);
     const double spread = n * sxx - sx * sx;
     if (spread > 0) {
-      slope = std::clamp((n * sxy - sx * sy) / spread, nominal * (1 - LargestDrift), nominal * (1 + LargestDrift));
+      slope = std::clamp((n * sxy - sx * sy) / spread, nominal * (1 - LargestDrift),
+                         nominal * (1 + LargestDrift));
       intercept = first.at + (sy - slope * sx) / n - slope * first.sample;
     }
   }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
+#include "output/cp437.h"
 
 namespace hosts {
 namespace {
@@ -16,7 +16,6 @@ constexpr std::size_t LongestSequence = 64;
 using Out = std::vector<TerminalInput>;
 // Bytes used up by a step, or nullopt when its sequence is still arriving.
 using Used = std::optional<std::size_t>;
-
 
 // The xterm modifier parameter: 1 plus shift 1, alt 2, ctrl 4, meta 8.
 Modifiers FromParameter(int parameter) {
@@ -73,11 +72,16 @@ void AddCodePoint(Out& out, int code, Modifiers m) {
 // One UTF-8 character from s at i: its length, or nullopt when cut off.
 Used AddUtf8(std::string_view s, std::size_t i, Out& out, Modifiers m) {
   const auto lead = static_cast<uint8_t>(s[i]);
-  const std::size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  const std::size_t length = lead >= 0xF8   ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 1;
   if (length == 1) return 1;  // a stray continuation byte, or no UTF-8 at all
   std::size_t available = 1;
   while (available < length && i + available < s.size()) {
-    if ((static_cast<uint8_t>(s[i + available]) & 0xC0) != 0x80) return available;  // broken: skip it
+    if ((static_cast<uint8_t>(s[i + available]) & 0xC0) != 0x80)
+      return available;  // broken: skip it
     ++available;
   }
   if (available < length) return std::nullopt;
@@ -108,10 +112,12 @@ int NumberAt(const std::vector<int>& numbers, std::size_t index, int fallback) {
 // The keys of CSI n ~ (and of rxvt's n $, n ^, n @).
 std::optional<PcKey> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return PcKey::Home;
+    case 1:
+    case 7: return PcKey::Home;
     case 2: return PcKey::Insert;
     case 3: return PcKey::Delete;
-    case 4: case 8: return PcKey::End;
+    case 4:
+    case 8: return PcKey::End;
     case 5: return PcKey::PageUp;
     case 6: return PcKey::PageDown;
     case 11: return PcKey::F1;
@@ -182,9 +188,13 @@ void AddPointer(Out& out, int button_code, int x, int y, bool sgr_release) {
   if ((button_code & (32 | 64 | 128)) != 0 || button == 1) {
     input.pointer.change = Change::Move;  // motion, the wheel, extra buttons, the middle button
   } else if (sgr_release) {
-    input.pointer.change = button == 0 ? Change::LeftUp : button == 2 ? Change::RightUp : Change::Move;
+    input.pointer.change = button == 0   ? Change::LeftUp
+                           : button == 2 ? Change::RightUp
+                                         : Change::Move;
   } else {
-    input.pointer.change = button == 0 ? Change::LeftDown : button == 2 ? Change::RightDown : Change::AnyUp;
+    input.pointer.change = button == 0   ? Change::LeftDown
+                           : button == 2 ? Change::RightDown
+                                         : Change::AnyUp;
   }
   out.push_back(input);
 }
@@ -199,7 +209,8 @@ void InterpretCsi(std::string_view parameters, std::string_view intermediates, c
     return;
   }
   if (!intermediates.empty()) return;
-  if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '=')) return;
+  if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '='))
+    return;
   const std::vector<int> n = Numbers(parameters);
   const Modifiers m = extra | FromParameter(NumberAt(n, 1, 1));
   if (final == 'Z') {
@@ -245,7 +256,8 @@ Used DecodeCsi(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
   if (s[i] == '[') {  // the Linux console's F1..F5: ESC [ [ A .. E
     if (i + 1 >= s.size()) return std::nullopt;
     const char c = s[i + 1];
-    if (c >= 'A' && c <= 'E') AddNamed(out, static_cast<PcKey>(static_cast<int>(PcKey::F1) + (c - 'A')), extra);
+    if (c >= 'A' && c <= 'E')
+      AddNamed(out, static_cast<PcKey>(static_cast<int>(PcKey::F1) + (c - 'A')), extra);
     return 2;
   }
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
@@ -261,10 +273,12 @@ Used DecodeCsi(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
     return std::nullopt;
   }
   const char final = s[i];
-  if (final < 0x40 || final > 0x7E) return i - start;  // broken off: what follows is input of its own
+  if (final < 0x40 || final > 0x7E)
+    return i - start;  // broken off: what follows is input of its own
   const std::string_view parameters = s.substr(start, parameters_end - start);
   const std::string_view intermediates = s.substr(parameters_end, i - parameters_end);
-  if (final == 'M' && parameters.empty() && intermediates.empty()) {  // X10 mouse: three bytes follow
+  if (final == 'M' && parameters.empty() &&
+      intermediates.empty()) {  // X10 mouse: three bytes follow
     if (i + 3 >= s.size()) return std::nullopt;
     const auto b = static_cast<uint8_t>(s[i + 1]);
     const auto x = static_cast<uint8_t>(s[i + 2]);
@@ -291,7 +305,8 @@ Used DecodeSs3(std::string_view s, std::size_t i, Out& out, Modifiers extra) {
   } else if (final == 'M') {
     AddNamed(out, PcKey::Enter, m);  // the keypad's Enter
   } else if (final >= 'j' && final <= 'y') {
-    static constexpr std::string_view keypad = "*+,-./0123456789";  // j .. y in application keypad mode
+    static constexpr std::string_view keypad =
+        "*+,-./0123456789";  // j .. y in application keypad mode
     AddByte(out, static_cast<uint8_t>(keypad[static_cast<std::size_t>(final - 'j')]), m);
   } else if (final == 'X') {
     AddByte(out, '=', m);

@@ -21,12 +21,12 @@ namespace hosts {
 
 struct PointerReport {
   enum class Change : uint8_t {
-    Move,       // the position only (motion, the middle button, the wheel)
+    Move,  // the position only (motion, the middle button, the wheel)
     LeftDown,
     LeftUp,
     RightDown,
     RightUp,
-    AnyUp,      // the X10 encoding says a button went up, not which
+    AnyUp,  // the X10 encoding says a button went up, not which
   };
   int column = 0;  // 0-based cell
   int row = 0;

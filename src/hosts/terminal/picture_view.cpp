@@ -25,7 +25,8 @@ namespace {
 const char* Variable(char** environment, std::string_view name) {
   for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+        entry[name.size()] == '=') {
       return *e + name.size() + 1;
     }
   }
@@ -58,7 +59,8 @@ constexpr int SkyGrain = 8;
 bool OneColourRows(const output::ScreenState& screen, int first, int last) {
   for (int y = first; y < last; ++y) {
     const uint8_t* row = screen.frame.data() + static_cast<std::size_t>(y) * platform::FrameWidth;
-    if (std::find_if(row, row + platform::FrameWidth, [&](uint8_t p) { return p != row[0]; }) != row + platform::FrameWidth) {
+    if (std::find_if(row, row + platform::FrameWidth, [&](uint8_t p) { return p != row[0]; }) !=
+        row + platform::FrameWidth) {
       return false;
     }
   }
@@ -88,7 +90,8 @@ std::vector<uint8_t> ThroughDac(const output::ScreenState& screen) {
   std::vector<uint8_t> rgb(platform::FrameBytes * 3);
   for (std::size_t i = 0; i < platform::FrameBytes; ++i) {
     const std::size_t entry = static_cast<std::size_t>(screen.frame[i]) * 3;
-    for (std::size_t k = 0; k < 3; ++k) rgb[i * 3 + k] = output::Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
+    for (std::size_t k = 0; k < 3; ++k)
+      rgb[i * 3 + k] = output::Expand6To8(static_cast<uint8_t>(screen.dac[entry + k] & 63));
   }
   return rgb;
 }
@@ -97,14 +100,15 @@ std::vector<uint8_t> ThroughDac(const output::ScreenState& screen) {
 // newline (and each with its colours reset, so rows of either print mix).
 // A row of cells over one-colour frame rows is taken from the dithered print
 // when there is one.
-void PlaceRows(const output::ScreenState& screen, const PictureArea& area, std::string_view text, std::string_view sky,
-               std::string& out) {
+void PlaceRows(const output::ScreenState& screen, const PictureArea& area, std::string_view text,
+               std::string_view sky, std::string& out) {
   std::size_t start = 0;
   std::size_t sky_start = 0;
   for (int row = 0; row < area.rows && start <= text.size(); ++row) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::size_t sky_end = sky_start <= sky.size() ? sky.find('\n', sky_start) : std::string_view::npos;
+    std::size_t sky_end =
+        sky_start <= sky.size() ? sky.find('\n', sky_start) : std::string_view::npos;
     if (sky_end == std::string_view::npos) sky_end = sky.size();
     out += CursorTo(area.left, area.top + row);
     const int first = row * platform::FrameHeight / area.rows;
@@ -140,7 +144,8 @@ TerminalAbilities DetectAbilities(char** environment) {
   return a;
 }
 
-bool ReportsDirectColour(const char* colorterm, bool inside_tmux, const std::optional<std::string>& tmux_features) {
+bool ReportsDirectColour(const char* colorterm, bool inside_tmux,
+                         const std::optional<std::string>& tmux_features) {
   if (inside_tmux && tmux_features) {
     // A comma-separated list of names: 256,RGB,title,...
     std::string_view rest = *tmux_features;
@@ -186,9 +191,11 @@ std::optional<std::string> TmuxClientFeatures(char** environment) {
   }
   std::string answer;
   bool finished = false;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(TmuxAnswerMillis);
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(TmuxAnswerMillis);
   while (answer.size() < 4096) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        give_up - std::chrono::steady_clock::now());
     pollfd p{out[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[512];
@@ -202,8 +209,7 @@ std::optional<std::string> TmuxClientFeatures(char** environment) {
   ::close(out[0]);
   if (!finished) ::kill(child, SIGKILL);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return answer;
 }
@@ -211,12 +217,14 @@ std::optional<std::string> TmuxClientFeatures(char** environment) {
 bool InsideMultiplexer(char** environment) {
   const char* tmux = Variable(environment, "TMUX");
   const char* screen = Variable(environment, "STY");
-  const std::string_view term = Variable(environment, "TERM") != nullptr ? Variable(environment, "TERM") : "";
-  return (tmux != nullptr && *tmux != '\0') || (screen != nullptr && *screen != '\0') || term.substr(0, 4) == "tmux" ||
-         term.substr(0, 6) == "screen";
+  const std::string_view term =
+      Variable(environment, "TERM") != nullptr ? Variable(environment, "TERM") : "";
+  return (tmux != nullptr && *tmux != '\0') || (screen != nullptr && *screen != '\0') ||
+         term.substr(0, 4) == "tmux" || term.substr(0, 6) == "screen";
 }
 
-PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer, TerminalGraphics request) {
+PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer,
+                                  TerminalGraphics request) {
   PictureFormat format;
   format.colors = a.direct      ? PictureColors::TrueColor
                   : a.colors256 ? PictureColors::Indexed240
@@ -227,14 +235,17 @@ PictureFormat ChoosePictureFormat(const TerminalAbilities& a, bool multiplexer, 
   } else if (request == TerminalGraphics::Kitty) {
     format.pixels = PicturePixels::Kitty;
   } else if (request == TerminalGraphics::Auto && !multiplexer) {
-    format.pixels = a.kitty ? PicturePixels::Kitty : a.sixel ? PicturePixels::Sixel : PicturePixels::Symbols;
+    format.pixels = a.kitty   ? PicturePixels::Kitty
+                    : a.sixel ? PicturePixels::Sixel
+                              : PicturePixels::Symbols;
   }
   // Pixels carry their own colours.
   if (format.pixels != PicturePixels::Symbols) format.colors = PictureColors::TrueColor;
   return format;
 }
 
-PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height, bool leave_last_row) {
+PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height,
+                       bool leave_last_row) {
   const int usable_rows = std::max(1, leave_last_row ? rows - 1 : rows);
   const double width = columns * cell_width;
   const double height = usable_rows * cell_height;
@@ -245,8 +256,10 @@ PictureArea FitPicture(int columns, int rows, double cell_width, double cell_hei
     picture_width = height * 4 / 3;
   }
   PictureArea area;
-  area.columns = std::clamp(static_cast<int>(std::lround(picture_width / cell_width)), 1, std::max(1, columns));
-  area.rows = std::clamp(static_cast<int>(std::lround(picture_height / cell_height)), 1, usable_rows);
+  area.columns = std::clamp(static_cast<int>(std::lround(picture_width / cell_width)), 1,
+                            std::max(1, columns));
+  area.rows =
+      std::clamp(static_cast<int>(std::lround(picture_height / cell_height)), 1, usable_rows);
   area.left = (columns - area.columns) / 2;
   area.top = (usable_rows - area.rows) / 2;
   return area;
@@ -312,13 +325,15 @@ ChafaCanvasConfig* PictureView::NewCanvasConfig(const PictureArea& area, CellSiz
       // ridge lines and coast best of what nearly every font has.
       ChafaSymbolMap* symbols = chafa_symbol_map_new();
       chafa_symbol_map_add_by_tags(
-          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
+                                                CHAFA_SYMBOL_TAG_SOLID));
       chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
       chafa_canvas_config_set_symbol_map(config, symbols);  // a copy of it
       chafa_symbol_map_unref(symbols);
       if (!repeat_) {
         chafa_canvas_config_set_optimizations(
-            config, static_cast<ChafaOptimizations>(CHAFA_OPTIMIZATION_ALL & ~CHAFA_OPTIMIZATION_REPEAT_CELLS));
+            config, static_cast<ChafaOptimizations>(CHAFA_OPTIMIZATION_ALL &
+                                                    ~CHAFA_OPTIMIZATION_REPEAT_CELLS));
       }
       break;
     }
@@ -336,8 +351,8 @@ ChafaCanvasConfig* PictureView::NewCanvasConfig(const PictureArea& area, CellSiz
 
 std::string PictureView::Print(ChafaCanvasConfig* config, const std::vector<uint8_t>& rgb) {
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), platform::FrameWidth, platform::FrameHeight,
-                               platform::FrameWidth * 3);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), platform::FrameWidth,
+                               platform::FrameHeight, platform::FrameWidth * 3);
   GString* printed = chafa_canvas_print(canvas, term_info_);
   std::string text(printed->str, printed->len);
   g_string_free(printed, TRUE);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hosts/common/front_end.h"
-#include "output/vga_screen.h"
 #include "hosts/terminal/terminal_session.h"
+#include "output/vga_screen.h"
 
 typedef struct ChafaTermInfo ChafaTermInfo;
 typedef struct ChafaCanvasConfig ChafaCanvasConfig;
@@ -46,7 +46,8 @@ TerminalAbilities DetectAbilities(char** environment);
 // or 24bit). Inside tmux, which passes direct colour on to a client terminal
 // that has it, by the features tmux found in that terminal (RGB among its
 // client_termfeatures); by COLORTERM only when tmux cannot say.
-bool ReportsDirectColour(const char* colorterm, bool inside_tmux, const std::optional<std::string>& tmux_features);
+bool ReportsDirectColour(const char* colorterm, bool inside_tmux,
+                         const std::optional<std::string>& tmux_features);
 
 // tmux's client_termfeatures for the client that shows our pane, from the
 // tmux we run in; nothing when we are not inside tmux or it cannot be asked.
@@ -55,7 +56,8 @@ std::optional<std::string> TmuxClientFeatures(char** environment);
 // Inside tmux or GNU screen, which do not pass chafa's pixels on.
 bool InsideMultiplexer(char** environment);
 
-PictureFormat ChoosePictureFormat(const TerminalAbilities& abilities, bool multiplexer, TerminalGraphics request);
+PictureFormat ChoosePictureFormat(const TerminalAbilities& abilities, bool multiplexer,
+                                  TerminalGraphics request);
 
 // Where the picture goes, in cells.
 struct PictureArea {
@@ -68,7 +70,8 @@ struct PictureArea {
 // The largest 4:3 area of the terminal, centred. cell_width and cell_height
 // give the cell's shape (any unit); leave_last_row keeps the bottom row free
 // for pictures that would scroll the terminal if they touched it.
-PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height, bool leave_last_row);
+PictureArea FitPicture(int columns, int rows, double cell_width, double cell_height,
+                       bool leave_last_row);
 
 // A terminal cell in pixels.
 struct CellSize {

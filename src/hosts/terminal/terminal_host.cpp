@@ -34,7 +34,8 @@ FrontEndStart TerminalHost::Create(const FrontEndOptions& options) {
     return start;
   }
   host->session_ = std::move(opened.session);
-  host->text_ = std::make_unique<TextView>(options.charset == TerminalCharset::Ascii || !host->session_->Utf8());
+  host->text_ = std::make_unique<TextView>(options.charset == TerminalCharset::Ascii ||
+                                           !host->session_->Utf8());
   host->size_ = host->session_->Size();
 
   if (!options.mute) {
@@ -77,7 +78,8 @@ void TerminalHost::Resized() {
 
 bool TerminalHost::PumpEvents() {
   if (!session_->IsOpen()) return false;  // the program has ended
-  if (const int signal = TerminalSession::PendingStopSignal()) throw platform::HostExit{platform::ExitAfterSignal(signal)};
+  if (const int signal = TerminalSession::PendingStopSignal())
+    throw platform::HostExit{platform::ExitAfterSignal(signal)};
   if (TerminalSession::TakeResize()) Resized();
 
   const std::size_t before = unread_.size();
@@ -108,7 +110,8 @@ void TerminalHost::WaitForEvents(Clock::duration timeout) {
   if (queue_.Deliverable()) return;
   if (!unread_.empty()) {
     // A lone ESC becomes the Esc key when its wait is over.
-    timeout = std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Now()));
+    timeout =
+        std::min(timeout, std::max(Clock::duration::zero(), last_input_ + EscapeWait - Now()));
   }
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
   session_->Wait(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));

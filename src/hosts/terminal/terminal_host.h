@@ -45,7 +45,7 @@ class TerminalHost final : public InteractiveHost {
   std::unique_ptr<SdlSpeaker> sound_;
   std::unique_ptr<BellSpeaker> bell_;
 
-  std::string unread_;             // bytes that begin a sequence still arriving
+  std::string unread_;              // bytes that begin a sequence still arriving
   Clock::time_point last_input_{};  // when bytes last came
   InputQueue queue_;  // keys for a keyboard buffer that is full, and what came after them
   PointerTracker pointer_;

@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "hosts/common/stop_signals.h"
-#include "output/files.h"
 #include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_signals.h"
+#include "output/files.h"
 
 namespace hosts {
 namespace {
@@ -62,7 +62,8 @@ void MouseSequences(std::string& on, std::string& off) {
 
 bool CodesetIsUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace
@@ -128,7 +129,8 @@ TerminalSession::Opened TerminalSession::TakeTerminal() {
     ReleaseResize();
     ReleaseTerminalSignals();
     result.failure = FrontEndFailure::Unavailable;
-    result.error = std::string("the terminal type \"") + std::getenv("TERM") + "\" is not known to terminfo";
+    result.error =
+        std::string("the terminal type \"") + std::getenv("TERM") + "\" is not known to terminfo";
     return result;
   }
   ::set_term(screen);

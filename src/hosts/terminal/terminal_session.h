@@ -8,11 +8,11 @@
 // async-signal-safe writes and then lets the signal take its course.
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <termios.h>
 
 #include "hosts/common/front_end.h"
 #include "hosts/terminal/terminal_resize.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "hosts/common/stop_signals.h"
-#include "output/files.h"
 #include "hosts/terminal/standard_error.h"
+#include "output/files.h"
 
 namespace hosts {
 namespace {
@@ -77,8 +77,7 @@ void WakeFromSignal() {
 
 void DrainWakePipe() {
   char drain[64];
-  while (::read(wake_pipe[0], drain, sizeof(drain)) > 0) {
-  }
+  while (::read(wake_pipe[0], drain, sizeof(drain)) > 0) {}
 }
 
 }  // namespace hosts

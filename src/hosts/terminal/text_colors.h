@@ -10,7 +10,7 @@
 namespace hosts {
 
 enum class ColorDepth : uint8_t {
-  Mono,     // no colours: bright text is bold, any background but black reversed
+  Mono,  // no colours: bright text is bold, any background but black reversed
   Eight,
   Sixteen,  // 16 or 256 colours
   Direct,   // 24-bit RGB colour numbers

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "output/cp437.h"
 #include "hosts/terminal/ascii_charset.h"
+#include "output/cp437.h"
 #include "platform/bios.h"
 
 namespace hosts {
@@ -118,8 +118,8 @@ void TextView::Draw(const output::ScreenState& s, int rows) {
   left_out_ = left_out;
   valid_ = true;
   const int cursor_row = left_out >= 0 && s.cursor.row > left_out ? s.cursor.row - 1 : s.cursor.row;
-  const bool visible = (s.cursor.shape & platform::CursorHiddenBit) == 0 && s.cursor.row < 25 && s.cursor.column < 80 &&
-                       s.cursor.row != left_out;
+  const bool visible = (s.cursor.shape & platform::CursorHiddenBit) == 0 && s.cursor.row < 25 &&
+                       s.cursor.column < 80 && s.cursor.row != left_out;
   ShowCursor(visible);
   if (visible) wmove(stdscr, cursor_row, s.cursor.column);
   wrefresh(stdscr);
@@ -128,8 +128,8 @@ void TextView::Draw(const output::ScreenState& s, int rows) {
 void TextView::DrawSizeNotice(int columns, int rows) {
   ShowCursor(false);
   werase(stdscr);
-  const std::string notice =
-      "Ombrith needs a terminal of 80 x 24; this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  const std::string notice = "Ombrith needs a terminal of 80 x 24; this one is " +
+                             std::to_string(columns) + " x " + std::to_string(rows) + ".";
   int pair = PairFor(0x07, depth_);
   wattr_set(stdscr, A_NORMAL, 0, &pair);
   mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);

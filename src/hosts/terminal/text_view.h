@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "output/vga_screen.h"
 #include "hosts/terminal/text_colors.h"
+#include "output/vga_screen.h"
 
 namespace hosts {
 

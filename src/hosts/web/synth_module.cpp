@@ -20,7 +20,9 @@ __attribute__((export_name("synth_event"))) void SynthEvent(int tone, double at,
   synth.Feed({static_cast<platform::Micros>(at), tone != 0, static_cast<uint16_t>(value)});
 }
 
-__attribute__((export_name("synth_set_time"))) void SynthSetTime(double micros) { synth.SetTime(micros); }
+__attribute__((export_name("synth_set_time"))) void SynthSetTime(double micros) {
+  synth.SetTime(micros);
+}
 
 __attribute__((export_name("synth_time"))) double SynthTime() { return synth.Time(); }
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "output/sharp_scale.h"
 #include "hosts/web/web_keys.h"
+#include "output/sharp_scale.h"
 
 // The page's side of the host (its functions are set up by page.js).
 // clang-format off
@@ -87,12 +87,15 @@ void WebHost::Sleep(Clock::duration duration) {
   page_wait(std::chrono::duration<double, std::milli>(duration).count(), 0);
 }
 
-WebHost::Clock::time_point WebHost::NextRefresh(const output::ScreenState& screen, Clock::time_point now) const {
+WebHost::Clock::time_point WebHost::NextRefresh(const output::ScreenState& screen,
+                                                Clock::time_point now) const {
   if (!output::Blinks(screen)) return Clock::time_point::max();
   return Origin() + output::NextBlinkChange(now - Origin());
 }
 
-void WebHost::Present(const output::ScreenState& screen, bool /*changed*/) { Draw(screen, output::BlinkOn(Clock::now() - Origin())); }
+void WebHost::Present(const output::ScreenState& screen, bool /*changed*/) {
+  Draw(screen, output::BlinkOn(Clock::now() - Origin()));
+}
 
 void WebHost::Draw(const output::ScreenState& screen, bool blink_on) {
   output::DrawScreen(screen, blink_on, picture_);
@@ -103,7 +106,8 @@ void WebHost::Draw(const output::ScreenState& screen, bool blink_on) {
 
 const std::vector<uint8_t>& WebHost::SavedPicture() {
   // What the page shows, blink phase and all.
-  ToRgba(output::ScaleSharp(output::DrawScreen(Shown(), drawn_blink_on_), SavedWidth, SavedHeight), saved_);
+  ToRgba(output::ScaleSharp(output::DrawScreen(Shown(), drawn_blink_on_), SavedWidth, SavedHeight),
+         saved_);
   return saved_;
 }
 

@@ -44,7 +44,8 @@ class WebHost final : public InteractiveHost {
   bool PumpEvents() override;
   void WaitForEvents(Clock::duration timeout) override;
   void Present(const output::ScreenState& screen, bool changed) override;
-  Clock::time_point NextRefresh(const output::ScreenState& screen, Clock::time_point now) const override;
+  Clock::time_point NextRefresh(const output::ScreenState& screen,
+                                Clock::time_point now) const override;
   void Sleep(Clock::duration duration) override;
 
  private:

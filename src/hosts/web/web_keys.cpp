@@ -31,14 +31,16 @@ WebKeyPress TranslateWebKey(std::string_view key, Modifiers modifiers) {
   const std::optional<char32_t> c = output::NextUtf8(text, i);
   if (c && i == text.size()) {
     // A character the key types.
-    if (const std::optional<uint8_t> code = output::UnicodeToCp437(*c)) stroke = CharacterKeyStroke(*code, modifiers);
+    if (const std::optional<uint8_t> code = output::UnicodeToCp437(*c))
+      stroke = CharacterKeyStroke(*code, modifiers);
   } else {
     // A key's name: the browser's are the PC's ("Enter", "Escape", "PageUp",
     // "F1"), but for the arrows. Names of keys the PC lacks ("Shift",
     // "Dead", "Unidentified", "AudioVolumeUp") give nothing.
     std::string_view name = key;
     if (name.starts_with("Arrow")) name.remove_prefix(5);
-    if (const std::optional<PcKey> named = PcKeyByName(name)) stroke = NamedKeyStroke(*named, modifiers);
+    if (const std::optional<PcKey> named = PcKeyByName(name))
+      stroke = NamedKeyStroke(*named, modifiers);
   }
   if (stroke) {
     press.kind = WebKeyPress::Kind::Stroke;

@@ -2,15 +2,17 @@
 
 #include <optional>
 
-#include "output/cp437.h"
 #include "hosts/common/pc_keys.h"
+#include "output/cp437.h"
 
 namespace hosts {
 namespace {
 
 std::optional<PcKey> NamedKey(SDL_Keycode key, bool num_lock) {
   switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return PcKey::Enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_RETURN2: return PcKey::Enter;
     case SDLK_ESCAPE: return PcKey::Escape;
     case SDLK_BACKSPACE: return PcKey::Backspace;
     case SDLK_TAB: return PcKey::Tab;
@@ -75,7 +77,8 @@ bool IsKeysOwnText(SDL_Keycode key, std::string_view text) {
 
 }  // namespace
 
-KeyPress TranslateKeyDown(SDL_Keycode key, uint16_t mod, bool repeat, std::string_view following_text) {
+KeyPress TranslateKeyDown(SDL_Keycode key, uint16_t mod, bool repeat,
+                          std::string_view following_text) {
   Modifiers m;
   m.shift = (mod & KMOD_SHIFT) != 0;
   m.ctrl = (mod & KMOD_CTRL) != 0;
@@ -92,7 +95,8 @@ KeyPress TranslateKeyDown(SDL_Keycode key, uint16_t mod, bool repeat, std::strin
     if (!repeat) p.kind = KeyPress::Kind::Screenshot;
     return p;
   }
-  if (const auto named = NamedKey(key, (mod & KMOD_NUM) != 0)) return Stroke(NamedKeyStroke(*named, m), true);
+  if (const auto named = NamedKey(key, (mod & KMOD_NUM) != 0))
+    return Stroke(NamedKeyStroke(*named, m), true);
   if (!m.ctrl && !m.alt) return {};  // plain typing arrives as text
   if (key == SDLK_SPACE) return Stroke(NamedKeyStroke(PcKey::Space, m), true);
   if (key < 32 || key >= 127) return {};

@@ -34,7 +34,8 @@ struct KeyPress {
 // the same press produced (empty if none): a combination with the right Alt
 // (or Ctrl+Alt) whose text is another character than the key's own is the
 // layout's AltGr at work, and types that character instead.
-KeyPress TranslateKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat, std::string_view following_text = {});
+KeyPress TranslateKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat,
+                          std::string_view following_text = {});
 
 // The keys a text-input event types: its characters that code page 437 has.
 std::vector<platform::KeyStroke> TranslateText(std::string_view utf8);

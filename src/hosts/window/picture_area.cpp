@@ -15,7 +15,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 
 // Scales one axis, carrying the remainder; a new scale starts afresh.
-int MoveAxis(int points, int64_t numerator_per_point, int64_t denominator, int64_t& carry, int64_t& last_denominator) {
+int MoveAxis(int points, int64_t numerator_per_point, int64_t denominator, int64_t& carry,
+             int64_t& last_denominator) {
   if (denominator <= 0) return 0;
   if (denominator != last_denominator) {
     carry = 0;
@@ -51,14 +52,14 @@ Prescale PrescaleFactors(int source_width, int source_height, const Rect& area) 
   return p;
 }
 
-std::pair<int, int> MouseScaler::Move(int dx, int dy, const Rect& area, int output_width, int output_height,
-                                      int window_width, int window_height) {
+std::pair<int, int> MouseScaler::Move(int dx, int dy, const Rect& area, int output_width,
+                                      int output_height, int window_width, int window_height) {
   // units = points x (pixels per point) x (units per picture pixel)
   //       = points x 640 x output_width / (window_width x area.w)
-  const int x = MoveAxis(dx, DriverWidth * output_width, static_cast<int64_t>(window_width) * area.w, carry_x_,
-                         denominator_x_);
-  const int y = MoveAxis(dy, DriverHeight * output_height, static_cast<int64_t>(window_height) * area.h, carry_y_,
-                         denominator_y_);
+  const int x = MoveAxis(dx, DriverWidth * output_width,
+                         static_cast<int64_t>(window_width) * area.w, carry_x_, denominator_x_);
+  const int y = MoveAxis(dy, DriverHeight * output_height,
+                         static_cast<int64_t>(window_height) * area.h, carry_y_, denominator_y_);
   return {x, y};
 }
 

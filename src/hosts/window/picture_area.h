@@ -38,8 +38,8 @@ class MouseScaler {
   // the output has output_width x output_height pixels for the window's
   // window_width x window_height points (more pixels than points on a HiDPI
   // screen). Returns the driver's movement.
-  std::pair<int, int> Move(int dx_points, int dy_points, const Rect& area, int output_width, int output_height,
-                           int window_width, int window_height);
+  std::pair<int, int> Move(int dx_points, int dy_points, const Rect& area, int output_width,
+                           int output_height, int window_width, int window_height);
 
  private:
   int64_t carry_x_ = 0, carry_y_ = 0;

@@ -27,7 +27,8 @@ std::filesystem::path Normal(const std::filesystem::path& path) {
 // XDG_PICTURES_DIR from a user-dirs.dirs file: lines of NAME="VALUE", the
 // value an absolute path or one starting with $HOME/. Nothing when it is not
 // set, or set to the home folder itself (which is how a user turns it off).
-std::optional<std::filesystem::path> XdgPicturesFolder(const std::filesystem::path& file, const std::string& home) {
+std::optional<std::filesystem::path> XdgPicturesFolder(const std::filesystem::path& file,
+                                                       const std::string& home) {
   std::ifstream in(file);
   std::optional<std::filesystem::path> folder;
   for (std::string line; std::getline(in, line);) {
@@ -53,10 +54,12 @@ std::optional<std::filesystem::path> XdgPicturesFolder(const std::filesystem::pa
 // one that can be made in a writable folder that is there.
 bool UsableFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  if (std::filesystem::is_directory(folder, error))
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
   if (std::filesystem::exists(folder, error)) return false;
   const std::filesystem::path parent = folder.parent_path();
-  if (!std::filesystem::is_directory(parent, error) || ::access(parent.c_str(), W_OK | X_OK) != 0) return false;
+  if (!std::filesystem::is_directory(parent, error) || ::access(parent.c_str(), W_OK | X_OK) != 0)
+    return false;
   return std::filesystem::create_directory(folder, error) && !error;
 }
 
@@ -65,12 +68,14 @@ bool UsableFolder(const std::filesystem::path& folder) {
 std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
                                        const std::optional<std::string>& config_home,
                                        const std::filesystem::path& current) {
-  const std::string home_folder = home && !home->empty() && (*home)[0] == '/' ? *home : std::string();
+  const std::string home_folder =
+      home && !home->empty() && (*home)[0] == '/' ? *home : std::string();
   std::optional<std::filesystem::path> config;
   if (config_home && !config_home->empty() && (*config_home)[0] == '/') config = *config_home;
   else if (!home_folder.empty()) config = std::filesystem::path(home_folder) / ".config";
   if (config) {
-    if (const auto pictures = XdgPicturesFolder(*config / "user-dirs.dirs", home_folder); pictures && UsableFolder(*pictures)) {
+    if (const auto pictures = XdgPicturesFolder(*config / "user-dirs.dirs", home_folder);
+        pictures && UsableFolder(*pictures)) {
       return *pictures;
     }
   }
@@ -82,7 +87,8 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 }
 
 std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on) {
-  output::PngImage image = output::RgbImage(output::ScaleSharp(output::DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
+  output::PngImage image = output::RgbImage(
+      output::ScaleSharp(output::DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
   image.pixels_per_metre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
   image.text = output::PictureText();
   return output::EncodePng(image);
@@ -90,16 +96,17 @@ std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on) {
 
 std::string ScreenshotName(const std::tm& t, int attempt) {
   char stamp[32];
-  std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                t.tm_min, t.tm_sec);
+  std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   char name[64];
   if (attempt > 1) std::snprintf(name, sizeof(name), "ombrith-%s-%d.png", stamp, attempt);
   else std::snprintf(name, sizeof(name), "ombrith-%s.png", stamp);
   return name;
 }
 
-std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
-                                     std::time_t now, std::string& error) {
+std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on,
+                                     const std::filesystem::path& folder, std::time_t now,
+                                     std::string& error) {
   std::tm local{};
   localtime_r(&now, &local);
   std::filesystem::path path;

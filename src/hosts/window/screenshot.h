@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "output/vga_screen.h"
 #include "output/sharp_scale.h"
 #include "output/vga_screen.h"
 
@@ -35,7 +34,8 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 
 // Writes the screenshot into the folder under the first name not taken.
 // Returns the path written, or an empty path with error set.
-std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on, const std::filesystem::path& folder,
-                                     std::time_t now, std::string& error);
+std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on,
+                                     const std::filesystem::path& folder, std::time_t now,
+                                     std::string& error);
 
 }  // namespace hosts

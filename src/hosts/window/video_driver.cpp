@@ -7,7 +7,8 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
-VideoDriverChoice ChooseVideoDrivers(const char* sdl_videodriver, const char* x11_display, const char* wayland_display) {
+VideoDriverChoice ChooseVideoDrivers(const char* sdl_videodriver, const char* x11_display,
+                                     const char* wayland_display) {
   VideoDriverChoice choice;
   if (Set(sdl_videodriver)) {
     choice.sdl_chooses = true;

@@ -24,6 +24,7 @@ struct VideoDriverChoice {
 
 // From the environment's SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY (null
 // or empty when not set).
-VideoDriverChoice ChooseVideoDrivers(const char* sdl_videodriver, const char* x11_display, const char* wayland_display);
+VideoDriverChoice ChooseVideoDrivers(const char* sdl_videodriver, const char* x11_display,
+                                     const char* wayland_display);
 
 }  // namespace hosts

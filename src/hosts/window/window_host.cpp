@@ -17,7 +17,6 @@
 namespace hosts {
 namespace {
 
-
 FrontEndStart Failure(FrontEndFailure kind, std::string error) {
   FrontEndStart start;
   start.failure = kind;
@@ -27,12 +26,19 @@ FrontEndStart Failure(FrontEndFailure kind, std::string error) {
 
 bool IsModifierKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return true;
+    default: return false;
   }
 }
 
@@ -54,10 +60,11 @@ WindowSize LargestScreen() {
 }  // namespace
 
 FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
-  const VideoDriverChoice drivers =
-      ChooseVideoDrivers(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  const VideoDriverChoice drivers = ChooseVideoDrivers(
+      std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
   if (!drivers.sdl_chooses && drivers.drivers.empty()) {
-    return Failure(FrontEndFailure::Unavailable, "no display to open a window on (DISPLAY is not set)");
+    return Failure(FrontEndFailure::Unavailable,
+                   "no display to open a window on (DISPLAY is not set)");
   }
   // Leaving full screen for another window should not minimise ours.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -67,7 +74,8 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   X11WindowWatch::InstallErrorHandler();
   if (drivers.sdl_chooses) {
     if (!host->video_.Start()) {
-      return Failure(FrontEndFailure::Unavailable, std::string("cannot open the display: ") + SDL_GetError());
+      return Failure(FrontEndFailure::Unavailable,
+                     std::string("cannot open the display: ") + SDL_GetError());
     }
   } else {
     std::string error;
@@ -75,25 +83,28 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
       if (host->video_.Start(driver.name.c_str())) break;
       if (error.empty()) error = "cannot open the display " + driver.display;
     }
-    if (!error.empty() && !host->video_.Started()) return Failure(FrontEndFailure::Unavailable, error);
+    if (!error.empty() && !host->video_.Started())
+      return Failure(FrontEndFailure::Unavailable, error);
   }
   host->signals_.emplace(StopSignalOptions{});
   const WindowSize size = InitialWindowSize(options.scale, UsableArea());
   host->largest_ = LargestScreen();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  host->window_.reset(SDL_CreateWindow("Ombrith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                       flags));
+  host->window_.reset(SDL_CreateWindow("Ombrith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       size.width, size.height, flags));
   if (host->window_ == nullptr) {
     return Failure(FrontEndFailure::Failed, std::string("cannot open a window: ") + SDL_GetError());
   }
-  for (const Uint32 renderer_flags : {Uint32{SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE},
-                                      Uint32{SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}, Uint32{0}}) {
+  for (const Uint32 renderer_flags :
+       {Uint32{SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE},
+        Uint32{SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}, Uint32{0}}) {
     host->renderer_.reset(SDL_CreateRenderer(host->window_.get(), -1, renderer_flags));
     if (host->renderer_ != nullptr) break;
   }
   if (host->renderer_ == nullptr) {
-    return Failure(FrontEndFailure::Failed, std::string("cannot draw in the window: ") + SDL_GetError());
+    return Failure(FrontEndFailure::Failed,
+                   std::string("cannot draw in the window: ") + SDL_GetError());
   }
   // After the renderer, which may have made the window anew for OpenGL.
   host->x11_.Watch(host->Window());
@@ -125,7 +136,8 @@ WindowHost::~WindowHost() {
   SetSpeaker(nullptr);
 }
 
-WindowHost::Clock::time_point WindowHost::NextRefresh(const output::ScreenState& screen, Clock::time_point now) const {
+WindowHost::Clock::time_point WindowHost::NextRefresh(const output::ScreenState& screen,
+                                                      Clock::time_point now) const {
   if (!output::Blinks(screen)) return Clock::time_point::max();
   return Origin() + output::NextBlinkChange(now - Origin());
 }
@@ -148,7 +160,8 @@ void WindowHost::Draw(const output::ScreenState& screen, bool blink_on) {
 bool WindowHost::EnsureTexture(SdlTexture& texture, int width, int height, int access) {
   if (texture.texture && texture.width == width && texture.height == height) return true;
   texture.texture.reset();
-  texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access, width, height));
+  texture.texture.reset(
+      SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access, width, height));
   texture.width = texture.texture ? width : 0;
   texture.height = texture.texture ? height : 0;
   return texture.texture != nullptr;
@@ -181,7 +194,8 @@ void WindowHost::Compose() {
     const Prescale k = PrescaleFactors(source_.width, source_.height, area_);
     SDL_Texture* fitted = source_.texture.get();
     if (targets_ && (k.x > 1 || k.y > 1) &&
-        EnsureTexture(prescaled_, source_.width * k.x, source_.height * k.y, SDL_TEXTUREACCESS_TARGET) &&
+        EnsureTexture(prescaled_, source_.width * k.x, source_.height * k.y,
+                      SDL_TEXTUREACCESS_TARGET) &&
         SDL_SetRenderTarget(renderer, prescaled_.texture.get()) == 0) {
       SDL_SetTextureScaleMode(fitted, SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer, fitted, nullptr, nullptr);
@@ -197,7 +211,8 @@ void WindowHost::Compose() {
 }
 
 void WindowHost::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(Window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   x11_.MatchFullscreen(Window());
   Compose();
@@ -211,13 +226,16 @@ void WindowHost::SaveScreenshot() {
     const char* value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
   };
-  const std::filesystem::path folder = hosts::ScreenshotFolder(variable("HOME"), variable("XDG_CONFIG_HOME"), current);
+  const std::filesystem::path folder =
+      hosts::ScreenshotFolder(variable("HOME"), variable("XDG_CONFIG_HOME"), current);
   if (folder.empty()) {
-    std::cerr << "ombrith: cannot save the screenshot: there is no pictures folder and the current folder is gone\n";
+    std::cerr << "ombrith: cannot save the screenshot: there is no pictures folder and the current "
+                 "folder is gone\n";
     return;
   }
   // What the window shows, blink phase and all.
-  const std::filesystem::path path = hosts::SaveScreenshot(Shown(), drawn_blink_on_, folder, std::time(nullptr), error);
+  const std::filesystem::path path =
+      hosts::SaveScreenshot(Shown(), drawn_blink_on_, folder, std::time(nullptr), error);
   if (path.empty()) {
     std::cerr << "ombrith: cannot save the screenshot: " << error << "\n";
     return;
@@ -233,7 +251,8 @@ void WindowHost::ProgramEnded(int status) {
     const Clock::time_point now = Now();
     const bool blink_on = output::BlinkOn(now - Origin());
     if (output::Blinks(Shown()) && blink_on != drawn_blink_on_) Draw(Shown(), blink_on);
-    const auto wait = std::min<Clock::duration>(NextRefresh(Shown(), now) - now, std::chrono::milliseconds(250));
+    const auto wait =
+        std::min<Clock::duration>(NextRefresh(Shown(), now) - now, std::chrono::milliseconds(250));
     BlockForEvents(wait);
     if (PendingStopSignal() != 0) return;
     SDL_Event e;
@@ -241,7 +260,8 @@ void WindowHost::ProgramEnded(int status) {
     while (SDL_PollEvent(&e) != 0) {
       if (e.type == SDL_QUIT) return;
       if (e.type == SDL_KEYDOWN && focused_) {
-        const KeyPress press = TranslateKeyDown(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0);
+        const KeyPress press =
+            TranslateKeyDown(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0);
         if (press.kind == KeyPress::Kind::Screenshot) SaveScreenshot();
         else if (press.kind == KeyPress::Kind::ToggleFullscreen) ToggleFullscreen();
         else if (!IsModifierKey(e.key.keysym.sym) && e.key.repeat == 0) return;

@@ -15,13 +15,13 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/interactive_host.h"
 #include "hosts/common/stop_signals.h"
-#include "output/vga_screen.h"
 #include "hosts/sound/sdl_speaker.h"
 #include "hosts/window/picture_area.h"
 #include "hosts/window/present_log.h"
 #include "hosts/window/sdl_handles.h"
 #include "hosts/window/window_size.h"
 #include "hosts/window/x11_window_watch.h"
+#include "output/vga_screen.h"
 #include "platform/keyboard.h"
 
 namespace hosts {
@@ -53,7 +53,8 @@ class WindowHost final : public InteractiveHost {
   bool PumpEvents() override;
   void WaitForEvents(Clock::duration timeout) override;
   void Present(const output::ScreenState& screen, bool changed) override;
-  Clock::time_point NextRefresh(const output::ScreenState& screen, Clock::time_point now) const override;
+  Clock::time_point NextRefresh(const output::ScreenState& screen,
+                                Clock::time_point now) const override;
 
  private:
   WindowHost() = default;
@@ -82,7 +83,7 @@ class WindowHost final : public InteractiveHost {
   bool drawn_blink_on_ = true;
   Rect area_;
   MouseScaler mouse_;
-  InputQueue queue_;  // what the PC has no room for yet
+  InputQueue queue_;    // what the PC has no room for yet
   WindowSize largest_;  // the largest screen's size: never larger than that
   bool focused_ = false;
   bool pointer_hidden_ = false;

@@ -80,7 +80,8 @@ void X11WindowWatch::InstallErrorHandler() {
 }
 
 void X11WindowWatch::Handle(const SDL_Event& e) {
-  if (e.type != SDL_SYSWMEVENT || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  if (e.type != SDL_SYSWMEVENT || e.syswm.msg == nullptr || e.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return;
   const XEvent& x = e.syswm.msg->msg.x11.event;
   if (watched != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watched) gone = true;
 }

@@ -45,15 +45,17 @@ bool ReadGzip(const char* path, std::vector<uint8_t>& out) {
 }
 
 uint32_t Le32(const std::vector<uint8_t>& d, std::size_t at) {
-  return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 | static_cast<uint32_t>(d[at + 2]) << 16 |
-         static_cast<uint32_t>(d[at + 3]) << 24;
+  return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
+         static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
 bool ReadGlyphs(const std::vector<uint8_t>& d, std::size_t at, std::size_t count, Font& font) {
   if (at + count * GlyphHeight > d.size()) return false;
   font.glyphs.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
-    for (int row = 0; row < GlyphHeight; ++row) font.glyphs[g][static_cast<std::size_t>(row)] = d[at + g * GlyphHeight + static_cast<std::size_t>(row)];
+    for (int row = 0; row < GlyphHeight; ++row)
+      font.glyphs[g][static_cast<std::size_t>(row)] =
+          d[at + g * GlyphHeight + static_cast<std::size_t>(row)];
   }
   font.characters.assign(count, {});
   return true;
@@ -123,10 +125,12 @@ std::optional<Font> ParseFont(const std::vector<uint8_t>& d, std::string& error)
     return font;
   }
   if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
-    const uint32_t header = Le32(d, 8), flags = Le32(d, 12), count = Le32(d, 16), bytes = Le32(d, 20);
+    const uint32_t header = Le32(d, 8), flags = Le32(d, 12), count = Le32(d, 16),
+                   bytes = Le32(d, 20);
     const uint32_t height = Le32(d, 24), width = Le32(d, 28);
     if (width != 8 || height != GlyphHeight || bytes != GlyphHeight) {
-      error = "glyphs are " + std::to_string(width) + " x " + std::to_string(height) + ", not 8 x 16";
+      error =
+          "glyphs are " + std::to_string(width) + " x " + std::to_string(height) + ", not 8 x 16";
       return std::nullopt;
     }
     if (!ReadGlyphs(d, header, count, font)) {
@@ -134,7 +138,8 @@ std::optional<Font> ParseFont(const std::vector<uint8_t>& d, std::string& error)
       return std::nullopt;
     }
     font.has_table = (flags & 0x01) != 0;
-    if (font.has_table) ReadPsf2Table(d, header + static_cast<std::size_t>(count) * GlyphHeight, font);
+    if (font.has_table)
+      ReadPsf2Table(d, header + static_cast<std::size_t>(count) * GlyphHeight, font);
     return font;
   }
   error = "not a PSF1 or PSF2 font";
@@ -173,7 +178,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (font->glyphs.size() < 256 && !font->has_table) {
-    std::fprintf(stderr, "make_glyph_table: %s has fewer than 256 glyphs and no Unicode table\n", argv[1]);
+    std::fprintf(stderr, "make_glyph_table: %s has fewer than 256 glyphs and no Unicode table\n",
+                 argv[1]);
     return 1;
   }
   std::ostringstream out;
@@ -183,7 +189,10 @@ int main(int argc, char** argv) {
   for (int code = 0; code < 256; ++code) {
     bool guessed = false;
     const std::size_t g = GlyphFor(*font, static_cast<uint8_t>(code), guessed);
-    if (guessed) std::fprintf(stderr, "make_glyph_table: no glyph for code %d in the font's table; using glyph %zu\n", code, g);
+    if (guessed)
+      std::fprintf(stderr,
+                   "make_glyph_table: no glyph for code %d in the font's table; using glyph %zu\n",
+                   code, g);
     out << "    {{";
     for (int row = 0; row < GlyphHeight; ++row) {
       char hex[8];

@@ -14,7 +14,8 @@ struct FreeCompressor {
 constexpr int Levels = 12;
 
 libdeflate_compressor* CompressorOf(int level) {
-  thread_local std::array<std::unique_ptr<libdeflate_compressor, FreeCompressor>, Levels + 1> compressors;
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, FreeCompressor>, Levels + 1>
+      compressors;
   auto& compressor = compressors[static_cast<std::size_t>(level)];
   if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
   return compressor.get();

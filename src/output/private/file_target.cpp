@@ -18,8 +18,10 @@ constexpr int MaxLinks = 40;
 // /proc/self/fd/N): the descriptor it names, which is written as it stands,
 // at its own offset and in its own mode, as a shell's redirection set it up.
 std::optional<int> OwnDescriptor(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> directory(::realpath(DirectoryOf(path).c_str(), nullptr), &std::free);
-  if (!directory || std::string(directory.get()) != "/proc/" + std::to_string(::getpid()) + "/fd") return std::nullopt;
+  const std::unique_ptr<char, decltype(&std::free)> directory(
+      ::realpath(DirectoryOf(path).c_str(), nullptr), &std::free);
+  if (!directory || std::string(directory.get()) != "/proc/" + std::to_string(::getpid()) + "/fd")
+    return std::nullopt;
   const std::string name = path.substr(path.rfind('/') + 1);
   int fd = -1;
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), fd);

@@ -30,7 +30,8 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed) {
   }
   const bool indexed = image.kind == PngKind::Indexed8;
   // Each chunk is its data and 12 bytes of length, type and CRC.
-  std::size_t size = 8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0) + (12 + compressed.size()) + 12;
+  std::size_t size =
+      8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0) + (12 + compressed.size()) + 12;
   for (const auto& [key, value] : image.text) size += 12 + key.size() + 1 + value.size();
   if (image.pixels_per_metre) size += 12 + 9;
   std::string out;

@@ -28,8 +28,8 @@ class CountingHost : public hosts::InteractiveHost {
   using InteractiveHost::InteractiveHost;
   int waits = 0;
   int presents = 0;
-  int refreshes = 0;  // presents with nothing changed: a blink phase turned
-  std::vector<int> marks_shown;  // progress marks on the screen at each present
+  int refreshes = 0;              // presents with nothing changed: a blink phase turned
+  std::vector<int> marks_shown;   // progress marks on the screen at each present
   Clock::duration blink_phase{};  // zero: nothing blinks
   std::optional<Clock::time_point> key_at;
 
@@ -46,7 +46,8 @@ class CountingHost : public hosts::InteractiveHost {
     if (!changed) ++refreshes;
     int marks = 0;  // the medium shade in yellow on red
     for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) marks += screen.Char(column, row) == 177 && screen.Attr(column, row) == 0x4E;
+      for (int column = 1; column <= 80; ++column)
+        marks += screen.Char(column, row) == 177 && screen.Attr(column, row) == 0x4E;
     }
     marks_shown.push_back(marks);
   }
@@ -86,8 +87,7 @@ TEST_F(InteractiveHostTest, KeysLeftInTheBufferAreNoReasonToWait) {
   for (int i = 0; i < 3; ++i) platform::PushKey({'a', 0x1E});
   PollTimes(500);
   EXPECT_EQ(host.waits, 0);
-  while (platform::PopKey()) {
-  }
+  while (platform::PopKey()) {}
   PollTimes(64);
   EXPECT_EQ(host.waits, 1);
 }
@@ -109,7 +109,8 @@ TEST_F(InteractiveHostTest, AKeyThatComesDuringAWaitIsReadAtTheMomentItCame) {
   while (!platform::KeyBuffered()) host.Poll(platform::PollKind::KeyTest);
   // Whatever the program does next (a beep, say) happens then, not when the
   // wait began.
-  const auto since_origin = std::chrono::duration_cast<std::chrono::microseconds>(clock.Now() - host.Origin());
+  const auto since_origin =
+      std::chrono::duration_cast<std::chrono::microseconds>(clock.Now() - host.Origin());
   EXPECT_GE(clock.Now(), key_at);
   EXPECT_EQ(platform::Now(), since_origin.count());
 }
@@ -131,12 +132,16 @@ struct GeneratePace {
   int fewest_frames;
 };
 
-void PrintTo(const GeneratePace& g, std::ostream* os) { *os << (g.pace == hosts::Pace::Pc ? "pc" : "instant"); }
+void PrintTo(const GeneratePace& g, std::ostream* os) {
+  *os << (g.pace == hosts::Pace::Pc ? "pc" : "instant");
+}
 
-TEST_F(InteractiveHostTest, APacedGenerateFillsItsTrackAsTheUserWatchesAndKeepsTheKeysTypedMeanwhile) {
+TEST_F(InteractiveHostTest,
+       APacedGenerateFillsItsTrackAsTheUserWatchesAndKeepsTheKeysTypedMeanwhile) {
   using std::chrono::milliseconds;
-  for (const GeneratePace c : {GeneratePace{hosts::Pace::Pc, milliseconds(1'585), milliseconds(1'600), 90},
-                               GeneratePace{hosts::Pace::Instant, milliseconds(85), milliseconds(95), 0}}) {
+  for (const GeneratePace c :
+       {GeneratePace{hosts::Pace::Pc, milliseconds(1'585), milliseconds(1'600), 90},
+        GeneratePace{hosts::Pace::Instant, milliseconds(85), milliseconds(95), 0}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
     driver::PowerOn();
     platform::StartRunTime();

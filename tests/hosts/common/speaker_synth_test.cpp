@@ -24,7 +24,8 @@ std::vector<float> Render(SpeakerSynth& synth, double seconds) {
 // whole period is the period.
 std::vector<double> Periods(const std::vector<double>& crossings) {
   std::vector<double> periods;
-  for (std::size_t i = 2; i < crossings.size(); ++i) periods.push_back(crossings[i] - crossings[i - 2]);
+  for (std::size_t i = 2; i < crossings.size(); ++i)
+    periods.push_back(crossings[i] - crossings[i - 2]);
   return periods;
 }
 
@@ -58,7 +59,7 @@ TEST(SpeakerSynth, TheGenerateChirpRisesStepByStep) {
   synth.SetTime(0);
   platform::Micros t = 5'000;
   uint8_t port = 0x30;
-  std::vector<double> edges;  // in samples
+  std::vector<double> edges;     // in samples
   std::vector<int> half_period;  // in busy-wait iterations, after each edge
   for (int d = 180; d > 100; --d) {
     for (int toggle = 0; toggle < 2; ++toggle) {
@@ -77,7 +78,9 @@ TEST(SpeakerSynth, TheGenerateChirpRisesStepByStep) {
   const std::vector<double> periods = Periods(crossings);
   for (std::size_t i = 0; i < periods.size(); ++i) {
     std::size_t e = 0;
-    while (e + 1 < edges.size() && std::abs(edges[e + 1] - crossings[i]) < std::abs(edges[e] - crossings[i])) ++e;
+    while (e + 1 < edges.size() &&
+           std::abs(edges[e + 1] - crossings[i]) < std::abs(edges[e] - crossings[i]))
+      ++e;
     ASSERT_LT(std::abs(crossings[i] - edges[e]), 4.0) << i;
     ASSERT_LT(e + 1, half_period.size());
     const double expected = (half_period[e] + half_period[e + 1]) * 4e-6 * SpeakerSynth::SampleRate;

@@ -45,8 +45,8 @@ class StopSignalsTest : public ::testing::Test {
 TEST_F(StopSignalsTest, EverySignalThatEndsTheProcessByDefaultIsOneOrTheOther) {
   const std::vector<int> stop = hosts::StopSignalNumbers();
   const std::vector<int> crash = hosts::CrashSignalNumbers();
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
-                           SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
     EXPECT_EQ(std::count(stop.begin(), stop.end(), signal), 1) << Name(signal);
   }
   for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
@@ -54,8 +54,11 @@ TEST_F(StopSignalsTest, EverySignalThatEndsTheProcessByDefaultIsOneOrTheOther) {
   }
   // Those that stop, continue or are ignored by default are not caught, nor
   // those no handler can catch.
-  for (const int signal : {SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH, SIGKILL, SIGSTOP}) {
-    EXPECT_EQ(std::count(stop.begin(), stop.end(), signal) + std::count(crash.begin(), crash.end(), signal), 0)
+  for (const int signal :
+       {SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH, SIGKILL, SIGSTOP}) {
+    EXPECT_EQ(std::count(stop.begin(), stop.end(), signal) +
+                  std::count(crash.begin(), crash.end(), signal),
+              0)
         << Name(signal);
   }
 }
@@ -108,7 +111,8 @@ TEST_F(StopSignalsTest, AnIgnoredOrHandledSignalIsLeftAsItIs) {
 
 TEST_F(StopSignalsTest, WithoutCrashesTheCrashSignalsAreLeftAlone) {
   std::vector<void (*)(int)> before;
-  for (const int signal : hosts::CrashSignalNumbers()) before.push_back(ActionOf(signal).sa_handler);
+  for (const int signal : hosts::CrashSignalNumbers())
+    before.push_back(ActionOf(signal).sa_handler);
   hosts::CatchStopSignals({});
   std::vector<void (*)(int)> after;
   for (const int signal : hosts::CrashSignalNumbers()) after.push_back(ActionOf(signal).sa_handler);

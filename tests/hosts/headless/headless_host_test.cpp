@@ -27,8 +27,7 @@ TEST_F(HeadlessHostTest, EndsTheProgramWhenItWaitsWithTheScriptUsedUp) {
   EXPECT_TRUE(platform::KeyPressed());
   EXPECT_EQ(platform::ReadKey(), 'x');
   try {
-    while (!platform::KeyPressed()) {
-    }
+    while (!platform::KeyPressed()) {}
     FAIL() << "a key came from nowhere";
   } catch (const platform::HostExit& exit) {
     EXPECT_EQ(exit.status, platform::ExitScriptUsedUp);
@@ -52,8 +51,7 @@ TEST_F(HeadlessHostTest, ClicksAreNotLostToTheEndOfTheScript) {
   int quiet = 0;
   try {
     while (!platform::KeyPressed()) ++quiet;
-  } catch (const platform::HostExit&) {
-  }
+  } catch (const platform::HostExit&) {}
   EXPECT_GE(quiet, 100);
   EXPECT_TRUE(platform::MouseReleasesPending());
 }
@@ -73,7 +71,8 @@ TEST(HeadlessHostLogs, KeptOnlyWhenAsked) {
   platform::ResetMachine({});
   platform::StartConsole();
   const auto play = [] {
-    for (int i = 0; i < 100; ++i) platform::PortOut(platform::SpeakerPort, static_cast<uint8_t>(i & 2));
+    for (int i = 0; i < 100; ++i)
+      platform::PortOut(platform::SpeakerPort, static_cast<uint8_t>(i & 2));
     platform::ToneOn(440);
     platform::ToneOff();
     for (const uint8_t mode : {platform::GraphicsMode, platform::TextMode}) {

@@ -1,14 +1,13 @@
 // Motion against the edge of the driver's range: the steps that move the
 // pointer go one by one as ever, each with a pass of its own, and those that
 // cannot move it take no polls at all.
-#include "hosts/headless/headless_host.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "output/vga_screen.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
@@ -25,7 +24,8 @@ struct HeldCase {
 
 void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.script; }
 
-class HeldMotionTest : public testing_support::MachineTest, public ::testing::WithParamInterface<HeldCase> {};
+class HeldMotionTest : public testing_support::MachineTest,
+                       public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldMotionTest, StepsAgainstTheEdgeTakeNoPolls) {
   const HeldCase& c = GetParam();
@@ -40,13 +40,15 @@ TEST_P(HeldMotionTest, StepsAgainstTheEdgeTakeNoPolls) {
 }
 
 // From the middle, (320, 100): 40 steps of 8 to either side, 13 up or down.
-INSTANTIATE_TEST_SUITE_P(FromTheMiddle, HeldMotionTest,
-                         ::testing::Values(HeldCase{"{MouseLeft 10000}", 0, 100, 40},
-                                           HeldCase{"{MouseRight 10000}", 639, 100, 40},  // the last step 7 units
-                                           HeldCase{"{MouseUp 10000}", 320, 0, 13},
-                                           HeldCase{"{MouseDown 10000}", 320, 199, 13},
-                                           HeldCase{"{MouseLeft 10}{MouseLeft 10000}{MouseLeft 5}{MouseRight 3}", 24, 100, 43},
-                                           HeldCase{"{MouseUp 10000}{MouseDown 2}{MouseUp 10000}", 320, 0, 17}));
+INSTANTIATE_TEST_SUITE_P(
+    FromTheMiddle, HeldMotionTest,
+    ::testing::Values(HeldCase{"{MouseLeft 10000}", 0, 100, 40},
+                      HeldCase{"{MouseRight 10000}", 639, 100, 40},  // the last step 7 units
+                      HeldCase{"{MouseUp 10000}", 320, 0, 13},
+                      HeldCase{"{MouseDown 10000}", 320, 199, 13},
+                      HeldCase{"{MouseLeft 10}{MouseLeft 10000}{MouseLeft 5}{MouseRight 3}", 24,
+                               100, 43},
+                      HeldCase{"{MouseUp 10000}{MouseDown 2}{MouseUp 10000}", 320, 0, 17}));
 
 class NoMouseTest : public testing_support::MachineTest {};
 
@@ -85,16 +87,14 @@ class HeldMotionProgramTest : public testing_support::ProgramTest {
 // show what short ones show, and take the same polls.
 TEST_F(HeldMotionProgramTest, LongHeldMotionsShowWhatShortOnesShow) {
   uint64_t long_polls = 0, short_polls = 0;
-  const auto held = Screens({"{MouseLeft 10000}{MouseUp 10000}{MouseRight 10000}",
-                             "{Click}{MouseRight 90}{MouseLeft 3}",
-                             "gd{MouseDown 10000}{MouseLeft 10000}",
-                             "{RightClick}{MouseDown 10000}"},
-                            long_polls);
-  const auto trimmed = Screens({"{MouseLeft 41}{MouseUp 14}{MouseRight 81}",
-                                "{Click}{MouseRight 90}{MouseLeft 3}",
-                                "gd{MouseDown 14}{MouseLeft 41}",
-                                "{RightClick}{MouseDown 14}"},
-                               short_polls);
+  const auto held = Screens(
+      {"{MouseLeft 10000}{MouseUp 10000}{MouseRight 10000}", "{Click}{MouseRight 90}{MouseLeft 3}",
+       "gd{MouseDown 10000}{MouseLeft 10000}", "{RightClick}{MouseDown 10000}"},
+      long_polls);
+  const auto trimmed =
+      Screens({"{MouseLeft 41}{MouseUp 14}{MouseRight 81}", "{Click}{MouseRight 90}{MouseLeft 3}",
+               "gd{MouseDown 14}{MouseLeft 41}", "{RightClick}{MouseDown 14}"},
+              short_polls);
   ASSERT_EQ(held.size(), trimmed.size());
   for (std::size_t i = 0; i < held.size(); ++i) {
     SCOPED_TRACE(i);

@@ -17,8 +17,9 @@ std::vector<ScriptEvent> Parse(std::string_view script) {
 TEST(KeyScript, CharactersAndNamedKeys) {
   const auto events = Parse("gQ{Enter}{F1}{Ctrl+F10}{Alt+F4}{alt+x}{Space}{{");
   ASSERT_EQ(events.size(), 9u);
-  const std::pair<uint8_t, uint8_t> expected[] = {{'g', 0x22}, {'Q', 0x10}, {13, 0x1C}, {0, 59}, {0, 103},
-                                                   {0, 107}, {0, 0x2D}, {32, 0x39}, {'{', 0x1A}};
+  const std::pair<uint8_t, uint8_t> expected[] = {{'g', 0x22}, {'Q', 0x10}, {13, 0x1C},
+                                                  {0, 59},     {0, 103},    {0, 107},
+                                                  {0, 0x2D},   {32, 0x39},  {'{', 0x1A}};
   for (std::size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].kind, Kind::Key);
     EXPECT_EQ(events[i].key.character, expected[i].first) << i;
@@ -92,8 +93,12 @@ TEST(KeyScript, ErrorsNameWhatCouldNotBeRead) {
       {"x\xe0\x80\xaf", "not valid UTF-8 at byte 2"},     // an overlong /
       {"\xed\xa0\x80", "not valid UTF-8 at byte 1"},      // a surrogate
       {"\xf4\x90\x80\x80", "not valid UTF-8 at byte 1"},  // beyond U+10FFFF
-      {"{F\xff" "1}", "not valid UTF-8 at byte 3"},
-      {"{Wait 1\x80" "}", "not valid UTF-8 at byte 8"},
+      {"{F\xff"
+       "1}",
+       "not valid UTF-8 at byte 3"},
+      {"{Wait 1\x80"
+       "}",
+       "not valid UTF-8 at byte 8"},
       {"€", "code page 437 has no character"},
   };
   for (const Case& c : cases) {

@@ -1,14 +1,13 @@
 // Scripts read in pieces, as from a long file: the same events and the same
 // error as the whole script read at once, a bad byte told as soon as it is
 // read, and the host parsing a script only as it delivers it.
-#include "hosts/headless/key_script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_script.h"
 #include "platform/console.h"
 #include "support/machine_fixture.h"
 
@@ -20,9 +19,10 @@ using hosts::ScriptLines;
 
 // An event as text, so that lists of them compare and print.
 std::string Describe(const ScriptEvent& e) {
-  return std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) +
-         "," + std::to_string(e.dx) + "," + std::to_string(e.dy) + "," + std::to_string(e.steps) + "," +
-         std::to_string(static_cast<int>(e.button)) + "," + std::to_string(e.milliseconds);
+  return std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.key.character) + "," +
+         std::to_string(e.key.scan) + "," + std::to_string(e.dx) + "," + std::to_string(e.dy) +
+         "," + std::to_string(e.steps) + "," + std::to_string(static_cast<int>(e.button)) + "," +
+         std::to_string(e.milliseconds);
 }
 
 struct Outcome {
@@ -70,7 +70,8 @@ const char* const Scripts[] = {
     "a{Wait\n5}b",
     "x\xe0\x80\xaf",
     "ab\xc3",
-    "{F\xff" "1}",
+    "{F\xff"
+    "1}",
     "€",
     "a\x01",
     // Two faults: a bad byte anywhere is the one told, as the whole script
@@ -103,7 +104,8 @@ TEST(KeyScriptInPieces, ABadByteIsToldOverAnEarlierFault) {
   };
   const Case cases[] = {
       {"{Entr}\xff", "key script: not valid UTF-8 at byte 7"},
-      {"€{Wait\n5}\x01", "key script: a control character at byte 12 (write keys such as {Enter} by name)"},
+      {"€{Wait\n5}\x01",
+       "key script: a control character at byte 12 (write keys such as {Enter} by name)"},
       {"{Entr}{Hyper+A}", "key script: unknown key name {Entr}"},
   };
   for (const Case& c : cases) {
@@ -117,7 +119,8 @@ TEST(KeyScriptInPieces, ABadByteIsToldOverAnEarlierFault) {
 TEST(KeyScriptInPieces, ABadByteEndsTheReadingAtOnce) {
   KeyScriptParser zeros(ScriptLines::Apart);
   EXPECT_FALSE(zeros.Take(std::string(65536, '\0')));
-  EXPECT_EQ(zeros.Error(), "key script: a control character at byte 1 (write keys such as {Enter} by name)");
+  EXPECT_EQ(zeros.Error(),
+            "key script: a control character at byte 1 (write keys such as {Enter} by name)");
   EXPECT_FALSE(zeros.Take("more"));
 
   KeyScriptParser unknown(ScriptLines::Apart);

@@ -96,9 +96,12 @@ TEST(PaceOption, HeadlessItChangesNothingThatCanBeSeen) {
   // the same screen at its end, and no complaint.
   testing_support::TempDir dir;
   std::vector<std::string> screens;
-  for (const char* pace : {static_cast<const char*>("pc"), "instant", static_cast<const char*>(nullptr)}) {
+  for (const char* pace :
+       {static_cast<const char*>("pc"), "instant", static_cast<const char*>(nullptr)}) {
     const std::string out = dir.File(std::string("screen-") + (pace != nullptr ? pace : "default"));
-    std::vector<std::string> args{"--ui", "headless", "--keys", "{Space}gv{Enter}v{Down}{Enter}q{Space}", "--screen-out", out};
+    std::vector<std::string> args{"--ui",         "headless",
+                                  "--keys",       "{Space}gv{Enter}v{Down}{Enter}q{Space}",
+                                  "--screen-out", out};
     if (pace != nullptr) args.insert(args.end(), {"--pace", pace});
     const testing_support::ProcessResult r = testing_support::RunOmbrith(args);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -42,7 +42,8 @@ class SdlSpeakerTest : public ::testing::Test {
   std::vector<float> Samples() const {
     std::ifstream in(file_, std::ios::binary);
     std::vector<float> samples(std::filesystem::file_size(file_) / sizeof(float));
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
     return samples;
   }
 
@@ -53,7 +54,8 @@ TEST_F(SdlSpeakerTest, ABeepMadeJustBeforeClosingIsHeardWhole) {
   const Clock::time_point origin = Clock::now();
   std::unique_ptr<hosts::SdlSpeaker> speaker = hosts::SdlSpeaker::Open(origin, 256);
   ASSERT_TRUE(speaker->Audible());
-  const auto now = static_cast<platform::Micros>(duration_cast<microseconds>(Clock::now() - origin).count());
+  const auto now =
+      static_cast<platform::Micros>(duration_cast<microseconds>(Clock::now() - origin).count());
   speaker->ToneChanged(now + 10'000, 440);
   speaker->ToneChanged(now + 50'000, 0);
   speaker.reset();
@@ -63,7 +65,8 @@ TEST_F(SdlSpeakerTest, ABeepMadeJustBeforeClosingIsHeardWhole) {
   const std::vector<double> crossings = testing_support::ZeroCrossings(Samples());
   ASSERT_GE(crossings.size(), 34u);
   ASSERT_LE(crossings.size(), 36u);
-  const double mean = (crossings.back() - crossings.front()) / (static_cast<double>(crossings.size() - 1) / 2);
+  const double mean =
+      (crossings.back() - crossings.front()) / (static_cast<double>(crossings.size() - 1) / 2);
   EXPECT_NEAR(mean, SpeakerSynth::SampleRate / 440.0, 0.1 * SpeakerSynth::SampleRate / 440.0);
 }
 

@@ -39,13 +39,15 @@ constexpr double SamplesPerMicro = SpeakerSynth::SampleRate / 1e6;
 
 struct Device {
   const char* name;
-  int frames;     // a buffer
-  double speed;   // the samples it takes in a second of the world's, over SampleRate
-  double jitter;  // how much sooner or later than its pace a buffer may be asked for, in microseconds
+  int frames;    // a buffer
+  double speed;  // the samples it takes in a second of the world's, over SampleRate
+  double
+      jitter;  // how much sooner or later than its pace a buffer may be asked for, in microseconds
 };
 
 void PrintTo(const Device& d, std::ostream* os) {
-  *os << d.frames << " frames at " << d.speed << " times the rate, " << d.jitter << " us either way";
+  *os << d.frames << " frames at " << d.speed << " times the rate, " << d.jitter
+      << " us either way";
 }
 
 std::string DeviceName(const ::testing::TestParamInfo<Device>& info) { return info.param.name; }
@@ -76,7 +78,8 @@ class TestDevice {
  private:
   // The moment of the k-th request, off its pace by the same jitter every run.
   double RequestAt(uint64_t k) const {
-    const double pace = first_ + static_cast<double>(k) * device_.frames / (SamplesPerMicro * device_.speed);
+    const double pace =
+        first_ + static_cast<double>(k) * device_.frames / (SamplesPerMicro * device_.speed);
     uint64_t x = (k + 1) * 0x9E3779B97F4A7C15ull;
     x ^= x >> 29;
     x *= 0xBF58476D1CE4E5B9ull;
@@ -126,7 +129,8 @@ std::vector<std::vector<double>> Sounds(const std::vector<double>& crossings, do
 // Whole periods, from each crossing to the one two on.
 std::vector<double> Periods(const std::vector<double>& crossings) {
   std::vector<double> periods;
-  for (std::size_t i = 2; i < crossings.size(); ++i) periods.push_back(crossings[i] - crossings[i - 2]);
+  for (std::size_t i = 2; i < crossings.size(); ++i)
+    periods.push_back(crossings[i] - crossings[i - 2]);
   return periods;
 }
 
@@ -135,8 +139,12 @@ std::vector<double> Periods(const std::vector<double>& crossings) {
 class PlaybackOutput final : public hosts::SpeakerOutput {
  public:
   explicit PlaybackOutput(SpeakerPlayback& playback) : playback_(playback) {}
-  void PortWritten(platform::Micros at, uint8_t value) override { playback_.Feed({at, false, value}); }
-  void ToneChanged(platform::Micros at, uint16_t hertz) override { playback_.Feed({at, true, hertz}); }
+  void PortWritten(platform::Micros at, uint8_t value) override {
+    playback_.Feed({at, false, value});
+  }
+  void ToneChanged(platform::Micros at, uint16_t hertz) override {
+    playback_.Feed({at, true, hertz});
+  }
 
  private:
   SpeakerPlayback& playback_;
@@ -145,7 +153,8 @@ class PlaybackOutput final : public hosts::SpeakerOutput {
 // No screen; one key, at a moment of the clock, to a host that waits on it.
 class WaitingHost final : public hosts::InteractiveHost {
  public:
-  explicit WaitingHost(testing_support::ManualClock& clock) : InteractiveHost(clock), clock_(clock) {}
+  explicit WaitingHost(testing_support::ManualClock& clock)
+      : InteractiveHost(clock), clock_(clock) {}
   void KeyAt(Clock::time_point at) { key_at_ = at; }
   testing_support::ManualClock& TestClock() { return clock_; }
 
@@ -167,8 +176,7 @@ class WaitingHost final : public hosts::InteractiveHost {
 // Waits, as the program waits at its menu, for a key due after the given time.
 void WaitForKeyAfter(WaitingHost& host, milliseconds after) {
   host.KeyAt(host.TestClock().Now() + after);
-  while (!platform::KeyPressed()) {
-  }
+  while (!platform::KeyPressed()) {}
   platform::ReadKey();
 }
 
@@ -182,7 +190,8 @@ class SpeakerPlaybackTest : public ::testing::TestWithParam<Device> {
     platform::AttachHost(&host_);
     platform::StartConsole();
     clock_.on_advance = [this](hosts::HostClock::Clock::time_point now) {
-      device_.RunUntil(static_cast<double>(duration_cast<microseconds>(now - host_.Origin()).count()));
+      device_.RunUntil(
+          static_cast<double>(duration_cast<microseconds>(now - host_.Origin()).count()));
     };
     host_.SetSpeaker(&output_);
   }
@@ -211,7 +220,8 @@ TEST_P(SpeakerPlaybackTest, TheChirpAndTheBeepPlayWholeAndInPlace) {
   clock_.Advance(milliseconds(500));  // heard to its end
 
   const std::vector<double> crossings = testing_support::ZeroCrossings(device_.Samples());
-  const std::vector<std::vector<double>> sounds = Sounds(crossings, 0.05 * SpeakerSynth::SampleRate);
+  const std::vector<std::vector<double>> sounds =
+      Sounds(crossings, 0.05 * SpeakerSynth::SampleRate);
   ASSERT_EQ(sounds.size(), 2u) << crossings.size() << " crossings";
   const std::vector<double>& chirp = sounds[0];
   const std::vector<double>& beep = sounds[1];
@@ -225,11 +235,14 @@ TEST_P(SpeakerPlaybackTest, TheChirpAndTheBeepPlayWholeAndInPlace) {
   std::vector<double> halves;  // in microseconds, edge by edge
   for (int d = 180; d > 100; --d) halves.insert(halves.end(), 2, d * 4.0);
   const std::vector<double> periods = Periods(chirp);
-  const std::size_t skipped = 160 - chirp.size();  // edges from rest the counter takes for no crossing
+  const std::size_t skipped =
+      160 - chirp.size();  // edges from rest the counter takes for no crossing
   std::vector<double> expected;
-  for (std::size_t i = 0; i < periods.size(); ++i) expected.push_back(halves[i + skipped] + halves[i + skipped + 1]);
+  for (std::size_t i = 0; i < periods.size(); ++i)
+    expected.push_back(halves[i + skipped] + halves[i + skipped + 1]);
   const double rate = std::inner_product(periods.begin(), periods.end(), expected.begin(), 0.0) /
-                      std::inner_product(expected.begin(), expected.end(), expected.begin(), 0.0);  // samples a microsecond
+                      std::inner_product(expected.begin(), expected.end(), expected.begin(),
+                                         0.0);  // samples a microsecond
   EXPECT_NEAR(rate / SamplesPerMicro, 1.0, 0.1);
   for (std::size_t i = 0; i < periods.size(); ++i) {
     ASSERT_NEAR(periods[i], expected[i] * rate, 1.0) << "period " << i << " of the chirp";
@@ -279,7 +292,8 @@ std::vector<double> ClickErrors(const Device& d, int seconds, double latency) {
   EXPECT_EQ(onsets.size(), made.size());
   std::vector<double> errors;
   for (std::size_t i = 0; i < onsets.size() && i < made.size(); ++i) {
-    errors.push_back((onsets[i] - device.SampleAt(made[i] + latency)) / (SamplesPerMicro * d.speed));
+    errors.push_back((onsets[i] - device.SampleAt(made[i] + latency)) /
+                     (SamplesPerMicro * d.speed));
   }
   return errors;
 }
@@ -305,7 +319,9 @@ TEST(SpeakerPlayback, EverySoundIsHeardOneFixedLatencyAfterItWasMade) {
 // and falls off its place; once it is known, the sound is steered back to
 // its place, every click nearer than the one before, with no jump.
 TEST(SpeakerPlayback, ADriftOffTheDevicesClockIsMadeGoodGently) {
-  const Device devices[] = {{"", 4096, 1.05, 1'000}, {"", 4096, 0.95, 1'000}, {"", 1024, 0.97, 1'000},
+  const Device devices[] = {{"", 4096, 1.05, 1'000},
+                            {"", 4096, 0.95, 1'000},
+                            {"", 1024, 0.97, 1'000},
                             {"", 256, 1.05, 1'000}};
   for (const Device& d : devices) {
     SCOPED_TRACE(::testing::PrintToString(d));

@@ -9,7 +9,8 @@ namespace {
 using hosts::AsciiLookAlike;
 
 TEST(AsciiCharset, PrintableAsciiStaysAsItIs) {
-  for (int code = 32; code < 127; ++code) EXPECT_EQ(AsciiLookAlike(static_cast<uint8_t>(code)), code) << code;
+  for (int code = 32; code < 127; ++code)
+    EXPECT_EQ(AsciiLookAlike(static_cast<uint8_t>(code)), code) << code;
 }
 
 TEST(AsciiCharset, EveryCodeBecomesOnePrintableAsciiCharacter) {

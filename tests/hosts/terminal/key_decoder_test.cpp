@@ -19,11 +19,12 @@ std::string Describe(const TerminalInput& input) {
   switch (input.kind) {
     case TerminalInput::Kind::Key:
       return std::to_string(input.key.character) + "," + std::to_string(input.key.scan);
-    case TerminalInput::Kind::Interrupt:
-      return "int";
+    case TerminalInput::Kind::Interrupt: return "int";
     case TerminalInput::Kind::Pointer: {
-      static const char* const changes[] = {"move", "left-down", "left-up", "right-down", "right-up", "any-up"};
-      return "ptr " + std::to_string(input.pointer.column) + "," + std::to_string(input.pointer.row) + " " +
+      static const char* const changes[] = {"move",       "left-down", "left-up",
+                                            "right-down", "right-up",  "any-up"};
+      return "ptr " + std::to_string(input.pointer.column) + "," +
+             std::to_string(input.pointer.row) + " " +
              changes[static_cast<int>(input.pointer.change)];
     }
   }
@@ -34,7 +35,8 @@ std::vector<std::string> Decode(const std::string& bytes, bool final = true) {
   std::vector<std::string> out;
   const auto decoded = DecodeTerminalInput(bytes, final);
   for (const TerminalInput& input : decoded.inputs) out.push_back(Describe(input));
-  EXPECT_EQ(decoded.consumed, bytes.size()) << "not all of it decoded: " << testing::PrintToString(bytes);
+  EXPECT_EQ(decoded.consumed, bytes.size())
+      << "not all of it decoded: " << testing::PrintToString(bytes);
   return out;
 }
 
@@ -45,7 +47,8 @@ struct Case {
 };
 
 void Check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.pairs) << c.what << ": " << testing::PrintToString(c.bytes);
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.pairs) << c.what << ": " << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoder, TypedCharactersAndControlKeys) {
@@ -137,7 +140,10 @@ TEST(KeyDecoder, ModifiedKeysGiveTheExtendedScanCodes) {
       {"rxvt Alt+Up", "\x1b\x1b[A", {"0,152"}},
       {"Alt+x", "\x1bx", {"0,45"}},
       {"Alt+Shift+x", "\x1bX", {"0,45"}},
-      {"Alt+1", "\x1b" "1", {"0,120"}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {"0,120"}},
       {"Alt+Enter", "\x1b\r", {"0,28"}},
       {"Alt+Backspace", "\x1b\x7f", {"0,14"}},
       {"Alt+Esc is not Alt+anything: two Escs", "\x1b\x1b", {"27,1", "27,1"}},
@@ -163,9 +169,18 @@ TEST(KeyDecoder, WhatMeansNothingToAPcIsSwallowed) {
       {"device attributes", "\x1b[?64;1;2c", {}},
       {"bracketed paste around text", "\x1b[200~hi\x1b[201~", {"104,35", "105,23"}},
       {"a cursor position report", "\x1b[24;80R", {}},
-      {"a stray UTF-8 continuation byte", "\x80" "a", {"97,30"}},
-      {"a byte that starts no UTF-8 character", "\xff" "ab", {"97,30", "98,48"}},
-      {"a character broken off by another", "\xe2\x96" "a", {"97,30"}},
+      {"a stray UTF-8 continuation byte",
+       "\x80"
+       "a",
+       {"97,30"}},
+      {"a byte that starts no UTF-8 character",
+       "\xff"
+       "ab",
+       {"97,30", "98,48"}},
+      {"a character broken off by another",
+       "\xe2\x96"
+       "a",
+       {"97,30"}},
       {"an endless parameter list", "\x1b[" + std::string(100, '1'), {}},
   });
 }
@@ -182,17 +197,23 @@ TEST(KeyDecoder, MouseReportsInBothEncodings) {
       {"SGR middle button", "\x1b[<1;3;3M", {"ptr 2,2 move"}},
       {"SGR with Ctrl held", "\x1b[<16;3;3M", {"ptr 2,2 left-down"}},
       {"SGR far right", "\x1b[<35;300;100M", {"ptr 299,99 move"}},
-      {"X10 left press", std::string("\x1b[M") + char(32) + char(42) + char(37), {"ptr 9,4 left-down"}},
+      {"X10 left press",
+       std::string("\x1b[M") + char(32) + char(42) + char(37),
+       {"ptr 9,4 left-down"}},
       {"X10 release", std::string("\x1b[M") + char(35) + char(42) + char(42), {"ptr 9,9 any-up"}},
-      {"X10 right press", std::string("\x1b[M") + char(34) + char(33) + char(33), {"ptr 0,0 right-down"}},
+      {"X10 right press",
+       std::string("\x1b[M") + char(34) + char(33) + char(33),
+       {"ptr 0,0 right-down"}},
       {"X10 motion", std::string("\x1b[M") + char(67) + char(52) + char(38), {"ptr 19,5 move"}},
-      {"X10 followed by a key", std::string("\x1b[M") + char(67) + char(52) + char(38) + "q", {"ptr 19,5 move", "113,16"}},
+      {"X10 followed by a key",
+       std::string("\x1b[M") + char(67) + char(52) + char(38) + "q",
+       {"ptr 19,5 move", "113,16"}},
   });
 }
 
 TEST(KeyDecoder, ASequenceCutOffWaitsForTheRest) {
-  const char* const pieces[] = {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<0;10", "\x1b[M", "\x1b[M ", "\xe2\x96",
-                                "\x1b\x1b"};
+  const char* const pieces[] = {"\x1b",   "\x1b[",   "\x1b[1;5", "\x1bO",   "\x1b[<0;10",
+                                "\x1b[M", "\x1b[M ", "\xe2\x96", "\x1b\x1b"};
   for (const char* piece : pieces) {
     const auto decoded = DecodeTerminalInput(piece, false);
     EXPECT_TRUE(decoded.inputs.empty()) << testing::PrintToString(piece);
@@ -218,17 +239,20 @@ TEST(KeyDecoder, WhenNothingMoreComesThePieceIsTakenAsTyped) {
 // left begins a sequence, and once nothing more comes everything is used up.
 TEST(KeyDecoder, AnyBytesInAnyPiecesAreTakenSafely) {
   std::mt19937 random(7);
-  const std::string alphabet = std::string("\x1b[O;<0123456789ABCDHFPQRSZ~$^@umMa\x7f\r\x03") + "\xe2\x96\x91\xc3";
+  const std::string alphabet =
+      std::string("\x1b[O;<0123456789ABCDHFPQRSZ~$^@umMa\x7f\r\x03") + "\xe2\x96\x91\xc3";
   for (int round = 0; round < 20000; ++round) {
     std::string bytes;
     const int length = static_cast<int>(random() % 24);
     for (int k = 0; k < length; ++k) {
-      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                 : alphabet[random() % alphabet.size()];
     }
     const auto partial = DecodeTerminalInput(bytes, false);
     ASSERT_LE(partial.consumed, bytes.size());
     if (partial.consumed < bytes.size()) {
-      EXPECT_TRUE(bytes[partial.consumed] == '\x1b' || static_cast<unsigned char>(bytes[partial.consumed]) >= 0xC0)
+      EXPECT_TRUE(bytes[partial.consumed] == '\x1b' ||
+                  static_cast<unsigned char>(bytes[partial.consumed]) >= 0xC0)
           << testing::PrintToString(bytes);
     }
     const auto rest = DecodeTerminalInput(bytes.substr(partial.consumed), true);

@@ -53,19 +53,30 @@ TEST(PictureFormat, TheBestTheTerminalHasUnlessTheUserSaysOtherwise) {
   };
   const Case cases[] = {
       {"kitty", kitty, false, Graphics::Auto, PicturePixels::Kitty, PictureColors::TrueColor},
-      {"a sixel terminal", sixel, false, Graphics::Auto, PicturePixels::Sixel, PictureColors::TrueColor},
-      {"symbols in true colour", truecolor, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::TrueColor},
-      {"symbols in 256 colours", xterm256, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed240},
-      {"symbols in 16 colours", linux_console, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed16},
-      {"symbols in 8 colours", plain, false, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed8},
-      {"kitty inside tmux", kitty, true, Graphics::Auto, PicturePixels::Symbols, PictureColors::TrueColor},
-      {"sixel inside tmux", sixel, true, Graphics::Auto, PicturePixels::Symbols, PictureColors::Indexed240},
-      {"symbols asked for", kitty, false, Graphics::Symbols, PicturePixels::Symbols, PictureColors::TrueColor},
-      {"sixel asked for", xterm256, false, Graphics::Sixel, PicturePixels::Sixel, PictureColors::TrueColor},
-      {"kitty asked for inside tmux", xterm256, true, Graphics::Kitty, PicturePixels::Kitty, PictureColors::TrueColor},
+      {"a sixel terminal", sixel, false, Graphics::Auto, PicturePixels::Sixel,
+       PictureColors::TrueColor},
+      {"symbols in true colour", truecolor, false, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::TrueColor},
+      {"symbols in 256 colours", xterm256, false, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::Indexed240},
+      {"symbols in 16 colours", linux_console, false, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::Indexed16},
+      {"symbols in 8 colours", plain, false, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::Indexed8},
+      {"kitty inside tmux", kitty, true, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::TrueColor},
+      {"sixel inside tmux", sixel, true, Graphics::Auto, PicturePixels::Symbols,
+       PictureColors::Indexed240},
+      {"symbols asked for", kitty, false, Graphics::Symbols, PicturePixels::Symbols,
+       PictureColors::TrueColor},
+      {"sixel asked for", xterm256, false, Graphics::Sixel, PicturePixels::Sixel,
+       PictureColors::TrueColor},
+      {"kitty asked for inside tmux", xterm256, true, Graphics::Kitty, PicturePixels::Kitty,
+       PictureColors::TrueColor},
   };
   for (const Case& c : cases) {
-    const hosts::PictureFormat f = hosts::ChoosePictureFormat(c.abilities, c.multiplexer, c.request);
+    const hosts::PictureFormat f =
+        hosts::ChoosePictureFormat(c.abilities, c.multiplexer, c.request);
     EXPECT_EQ(f.pixels, c.pixels) << c.what;
     EXPECT_EQ(f.colors, c.colors) << c.what;
   }
@@ -113,13 +124,15 @@ TEST(DirectColour, AsTheEnvironmentAndTmuxReportIt) {
       {"no COLORTERM", nullptr, false, std::nullopt, false},
       {"tmux's client has RGB", nullptr, true, "256,RGB,title\n", true},
       {"RGB last", nullptr, true, "256,title,RGB\n", true},
-      {"tmux's client has 256 only, whatever COLORTERM says", "truecolor", true, "256,title\n", false},
+      {"tmux's client has 256 only, whatever COLORTERM says", "truecolor", true, "256,title\n",
+       false},
       {"no client", "truecolor", true, "\n", false},
       {"a feature that only starts like it", nullptr, true, "RGBX\n", false},
       {"a tmux that cannot say", "truecolor", true, std::nullopt, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hosts::ReportsDirectColour(c.colorterm, c.inside_tmux, c.features), c.direct) << c.what;
+    EXPECT_EQ(hosts::ReportsDirectColour(c.colorterm, c.inside_tmux, c.features), c.direct)
+        << c.what;
   }
   EXPECT_EQ(hosts::TmuxClientFeatures(Environment{"TERM=xterm"}.get()), std::nullopt);
 }
@@ -146,7 +159,8 @@ TEST(PictureFit, TheLargest4By3AreaCentred) {
       {1, 1, 1, 2, false, {0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
-    const hosts::PictureArea a = hosts::FitPicture(c.columns, c.rows, c.cell_width, c.cell_height, c.leave_last_row);
+    const hosts::PictureArea a =
+        hosts::FitPicture(c.columns, c.rows, c.cell_width, c.cell_height, c.leave_last_row);
     SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
     EXPECT_EQ(a.left, c.area.left);
     EXPECT_EQ(a.top, c.area.top);
@@ -173,14 +187,16 @@ struct CursorMove {
 // The cursor positionings (ESC [ row ; column H) in what was sent.
 std::vector<CursorMove> CursorMoves(const std::string& out) {
   std::vector<CursorMove> moves;
-  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
     while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
     if (end >= out.size() || out[end] != 'H') continue;
     const std::string numbers = out.substr(at + 2, end - at - 2);
     const std::size_t semicolon = numbers.find(';');
     if (semicolon == std::string::npos) continue;
-    moves.push_back({std::stoi(numbers.substr(0, semicolon)), std::stoi(numbers.substr(semicolon + 1))});
+    moves.push_back(
+        {std::stoi(numbers.substr(0, semicolon)), std::stoi(numbers.substr(semicolon + 1))});
   }
   return moves;
 }
@@ -237,7 +253,8 @@ std::vector<std::string> SentRows(const std::string& out) {
 std::set<std::string> ColourCodes(const std::string& row) {
   std::set<std::string> codes;
   for (std::size_t at = row.find("5;"); at != std::string::npos; at = row.find("5;", at + 1)) {
-    if (at < 3 || (row.compare(at - 3, 3, "38;") != 0 && row.compare(at - 3, 3, "48;") != 0)) continue;
+    if (at < 3 || (row.compare(at - 3, 3, "38;") != 0 && row.compare(at - 3, 3, "48;") != 0))
+      continue;
     std::size_t end = at + 2;
     while (end < row.size() && row[end] >= '0' && row[end] <= '9') ++end;
     codes.insert(row.substr(at + 2, end - at - 2));

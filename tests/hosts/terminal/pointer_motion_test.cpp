@@ -28,10 +28,10 @@ TEST_F(PointerMotionTest, EachCellMovedIsEightDriverUnits) {
   };
   const Step steps[] = {
       {10, 5, 320, 100},  // the first report only says where the pointer is
-      {11, 5, 328, 100},  {13, 5, 344, 100}, {13, 6, 344, 108}, {12, 4, 336, 92},
-      {60, 4, 639, 92},   // clamped at the right edge ...
-      {59, 4, 631, 92},   // ... and moving back from there at once
-      {0, 0, 159, 60},    {0, 30, 159, 199}, {0, 0, 159, 0},
+      {11, 5, 328, 100}, {13, 5, 344, 100}, {13, 6, 344, 108},
+      {12, 4, 336, 92},  {60, 4, 639, 92},  // clamped at the right edge ...
+      {59, 4, 631, 92},                     // ... and moving back from there at once
+      {0, 0, 159, 60},   {0, 30, 159, 199}, {0, 0, 159, 0},
   };
   for (const Step& s : steps) {
     Report(s.column, s.row);

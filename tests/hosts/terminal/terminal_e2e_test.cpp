@@ -3,7 +3,6 @@
 // and after the program the shell's screen and the terminal's modes as they
 // were before it.
 #include <gtest/gtest.h>
-
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +30,9 @@ using testing_support::ReadFile;
 // Generous, for the sanitizer build on a busy machine; every wait polls.
 constexpr auto Timeout = 30s;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -66,22 +67,26 @@ bool ShowsThePicture(const Grid& g) {
 // exit status after it, and the terminal's settings (stty) on either side.
 class TerminalInTmux : public ::testing::Test {
  protected:
-  void Start(int columns, int rows, const std::string& options = "--mute", const std::string& environment = "") {
+  void Start(int columns, int rows, const std::string& options = "--mute",
+             const std::string& environment = "") {
     pane_.reset();
     const std::string d = dir_.path();
-    for (const char* file : {"pid", "stty-before", "stty-after"}) std::filesystem::remove(dir_.File(file));
-    const std::string command = "printf 'shell before the program\\n'; stty -g > " + d + "/stty-before; " +
-                                environment + " sh -c 'echo $$ > " + d + "/pid; exec " +
-                                testing_support::OmbrithBinary() + " --ui " + ui_ + " " + options +
-                                "'; echo \"status=$?\"; stty -g > " + d + "/stty-after; exec sleep 300";
+    for (const char* file : {"pid", "stty-before", "stty-after"})
+      std::filesystem::remove(dir_.File(file));
+    const std::string command = "printf 'shell before the program\\n'; stty -g > " + d +
+                                "/stty-before; " + environment + " sh -c 'echo $$ > " + d +
+                                "/pid; exec " + testing_support::OmbrithBinary() + " --ui " + ui_ +
+                                " " + options + "'; echo \"status=$?\"; stty -g > " + d +
+                                "/stty-after; exec sleep 300";
     pane_ = std::make_unique<TmuxPane>(columns, rows, command);
   }
 
   const TmuxPane& Pane() const { return *pane_; }
 
   void WaitForText(const std::string& part) {
-    ASSERT_TRUE(pane_->WaitForText(part, Timeout)) << "waiting for \"" << part << "\", the pane shows:\n"
-                                                   << pane_->Text();
+    ASSERT_TRUE(pane_->WaitForText(part, Timeout))
+        << "waiting for \"" << part << "\", the pane shows:\n"
+        << pane_->Text();
   }
   void WaitForSplash() {
     WaitForText("O M B R I T H");
@@ -91,7 +96,8 @@ class TerminalInTmux : public ::testing::Test {
     ASSERT_TRUE(pane_->WaitFor(
         [](const std::string& text) {
           return text.rfind(" Generate  Display  Randomize  View  Edge  Settings  Quit", 0) == 0 &&
-                 !Contains(text, "O M B R I T H") && !Contains(text, "Edges") && !Contains(text, "Smooth");
+                 !Contains(text, "O M B R I T H") && !Contains(text, "Edges") &&
+                 !Contains(text, "Smooth");
         },
         Timeout))
         << pane_->Text();
@@ -116,12 +122,18 @@ class TerminalInTmux : public ::testing::Test {
     EXPECT_FALSE(Contains(text, "░")) << text;
     EXPECT_EQ(pane_->Show("#{alternate_on}"), "0");
     EXPECT_EQ(pane_->Show("#{cursor_flag}"), "1");
-    EXPECT_EQ(pane_->Show("#{mouse_any_flag}#{mouse_all_flag}#{mouse_button_flag}#{mouse_standard_flag}"), "0000");
+    EXPECT_EQ(
+        pane_->Show("#{mouse_any_flag}#{mouse_all_flag}#{mouse_button_flag}#{mouse_standard_flag}"),
+        "0000");
     EXPECT_EQ(pane_->Show("#{mouse_sgr_flag}#{mouse_utf8_flag}"), "00");
     // Keypad, insert and origin modes off, wrapping on, the whole screen scrolling.
-    EXPECT_EQ(pane_->Show("#{keypad_flag}#{keypad_cursor_flag}#{insert_flag}#{origin_flag}#{wrap_flag}"), "00001");
-    EXPECT_EQ(pane_->Show("#{scroll_region_upper},#{scroll_region_lower}"), "0," + pane_->Show("#{e|-:#{pane_height},1}"));
-    ASSERT_TRUE(pane_->WaitFor([&](const std::string&) { return !ReadFile(dir_.File("stty-after")).empty(); }, Timeout));
+    EXPECT_EQ(
+        pane_->Show("#{keypad_flag}#{keypad_cursor_flag}#{insert_flag}#{origin_flag}#{wrap_flag}"),
+        "00001");
+    EXPECT_EQ(pane_->Show("#{scroll_region_upper},#{scroll_region_lower}"),
+              "0," + pane_->Show("#{e|-:#{pane_height},1}"));
+    ASSERT_TRUE(pane_->WaitFor(
+        [&](const std::string&) { return !ReadFile(dir_.File("stty-after")).empty(); }, Timeout));
     EXPECT_EQ(ReadFile(dir_.File("stty-after")), ReadFile(dir_.File("stty-before")));
     EXPECT_FALSE(ReadFile(dir_.File("stty-before")).empty());
   }
@@ -175,8 +187,7 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
   // Generate, then Display: the picture in place of the text screen.
   Pane().Keys({"g"});
   Pane().Keys({"d"});
-  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout))
-      << Pane().Text();
+  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout)) << Pane().Text();
   {
     const std::string text = Pane().Text();
     EXPECT_FALSE(Contains(text, "Generate"));
@@ -188,7 +199,8 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
       for (std::size_t c = 0; c < 6; ++c) EXPECT_EQ(row[c].character, " ");
       for (std::size_t c = 6; c < 73; ++c) {
         const std::string& ch = row[c].character;
-        const bool block = ch == " " || (ch.size() == 3 && ch[0] == '\xe2' && ch[1] == '\x96');  // U+2580..U+25BF
+        const bool block =
+            ch == " " || (ch.size() == 3 && ch[0] == '\xe2' && ch[1] == '\x96');  // U+2580..U+25BF
         EXPECT_TRUE(block) << ch;
       }
     }
@@ -216,7 +228,8 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
   Pane().Keys({"Right"});
   Pane().Keys({"Right"});
   Pane().Keys({"Right"});
-  ASSERT_TRUE(Pane().WaitForCells([](const Grid& g) { return At(g, 0, 38).background == "45"; }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitForCells([](const Grid& g) { return At(g, 0, 38).background == "45"; }, Timeout));
   Pane().Keys({"Enter"});
   WaitForText("Smart Edges");
   {
@@ -233,7 +246,8 @@ TEST_F(TerminalInTmux, FromSplashToBye) {
 
   // Quit, the exit screen, a key, BYE, and the shell.
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   Pane().Keys({"Space"});
   WaitForText("BYE");
   WaitForShell();
@@ -263,14 +277,14 @@ TEST_F(TerminalInTmux, At80By24TheWholeWalkFromSplashToBye) {
   Pane().Keys({"g"});
   WaitForMenu();
   Pane().Keys({"d"});
-  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout))
-      << Pane().Text();
+  ASSERT_TRUE(Pane().WaitForCells(ShowsThePicture, Timeout)) << Pane().Text();
   Pane().Keys({"Space"});
   WaitForMenu();
   Pane().Keys({"v"});
   WaitForText("View From Other Side");
   Pane().Keys({"Escape"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "View From Other Side"); }, Timeout));
+  ASSERT_TRUE(Pane().WaitFor(
+      [](const std::string& t) { return !Contains(t, "View From Other Side"); }, Timeout));
   WaitForMenu();
   // The exit screen: its credit on the top row, the whole notice in its box.
   Pane().Keys({"q"});
@@ -354,12 +368,14 @@ TEST_F(TerminalInTmux, KeysComingFasterThanTheProgramReadsThemAreAllDelivered) {
   // lost, View would be highlighted.
   std::vector<std::string> keys;
   for (int i = 0; i < 3; ++i) {
-    for (const char* key : {"Right", "Right", "Right", "Left", "Left", "Left"}) keys.emplace_back(key);
+    for (const char* key : {"Right", "Right", "Right", "Left", "Left", "Left"})
+      keys.emplace_back(key);
   }
   keys.emplace_back("Right");
   keys.emplace_back("Right");
   Pane().Keys(keys);
-  ASSERT_TRUE(Pane().WaitForCells([](const Grid& g) { return At(g, 0, 21).background == "45"; }, Timeout))
+  ASSERT_TRUE(
+      Pane().WaitForCells([](const Grid& g) { return At(g, 0, 21).background == "45"; }, Timeout))
       << Pane().Escaped();
   EXPECT_EQ(At(Pane().Cells(), 0, 32).background, "47");
 }
@@ -377,7 +393,8 @@ TEST_F(TerminalInTmux, ASmallTerminalShowsANoticeUntilItIsResized) {
   WaitForMenu();
   EXPECT_EQ(Trim(RowText(Pane().Cells(), 0, 80)), "");
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Status(), 0);
@@ -394,15 +411,19 @@ TEST_F(TerminalInTmux, SignalsEndTheProgramWithTheTerminalRestored) {
 #else
   constexpr bool TakenBySanitizer = false;
 #endif
-  std::vector<Case> cases = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGINT, 130},
+  std::vector<Case> cases = {{SIGTERM, 143},
+                             {SIGHUP, 129},
+                             {SIGQUIT, 131},
+                             {SIGINT, 130},
                              {SIGSEGV, TakenBySanitizer ? -1 : 139}};
   // Every other signal whose default action ends the process: those that
   // ask it to stop end it cleanly, the crashes take their course.
-  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN,
-                           SIGRTMAX}) {
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGRTMIN, SIGRTMAX}) {
     cases.push_back({signal, 128 + signal});
   }
-  for (const int signal : {SIGABRT, SIGILL, SIGTRAP, SIGSYS}) cases.push_back({signal, 128 + signal});
+  for (const int signal : {SIGABRT, SIGILL, SIGTRAP, SIGSYS})
+    cases.push_back({signal, 128 + signal});
   cases.push_back({SIGBUS, TakenBySanitizer ? -1 : 128 + SIGBUS});
   cases.push_back({SIGFPE, TakenBySanitizer ? -1 : 128 + SIGFPE});
   for (const Case& c : cases) {
@@ -438,7 +459,8 @@ TEST_F(TerminalInTmux, AStartUpFailureIsPrintedOnTheRestoredTerminal) {
   Start(80, 25, "--mute --machine cga");
   WaitForShell();
   EXPECT_EQ(Status(), 1);
-  EXPECT_TRUE(Contains(Pane().Text(), "Requires 320x200x256 Color \"MCGA\" mode.")) << Pane().Text();
+  EXPECT_TRUE(Contains(Pane().Text(), "Requires 320x200x256 Color \"MCGA\" mode."))
+      << Pane().Text();
   ExpectTerminalRestored();
 }
 
@@ -454,10 +476,12 @@ TEST_F(TerminalInTmux, TheMouseClicksAndMoves) {
   for (int column = 41; column <= 48; ++column) {
     Pane().Literal(std::string("\x1b[M") + char(32 + 35) + char(32 + column) + char(32 + 12));
   }
-  ASSERT_TRUE(Pane().WaitForCells([](const Grid& g) { return At(g, 0, 1).background == "47"; }, Timeout))
+  ASSERT_TRUE(
+      Pane().WaitForCells([](const Grid& g) { return At(g, 0, 1).background == "47"; }, Timeout))
       << Pane().Escaped();
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   // A right click dismisses the notice; one made before the program waits
   // for it does not count, so click until it does.
   const Clock::time_point until = Clock::now() + Timeout;
@@ -479,7 +503,8 @@ TEST_F(TerminalInTmux, WithoutASoundDeviceTheBeepRingsTheBell) {
   WaitForMenu();
   EXPECT_EQ(Pane().Show("#{window_bell_flag}"), "0");
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([this](const std::string&) { return Pane().Show("#{window_bell_flag}") == "1"; }, Timeout));
+  ASSERT_TRUE(Pane().WaitFor(
+      [this](const std::string&) { return Pane().Show("#{window_bell_flag}") == "1"; }, Timeout));
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Status(), 0);
@@ -491,7 +516,8 @@ TEST_F(TerminalInTmux, MuteKeepsTheBellQuiet) {
   Pane().Keys({"Space"});
   WaitForMenu();
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Pane().Show("#{window_bell_flag}"), "0");
@@ -504,8 +530,9 @@ TEST_F(TerminalInTmux, AutoWithADisplayThatIsNotThereRunsInTheTerminal) {
   ui_ = "auto";
   // The window's try leaves D-Bus's own leak, which the sanitizer build's
   // leak checker sets aside as for every window.
-  const std::string suppressions =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "window" / "third_party_leaks.supp").string();
+  const std::string suppressions = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                    "window" / "third_party_leaks.supp")
+                                       .string();
   Start(80, 25, "--mute",
         "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(n) +
             " LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions);
@@ -513,7 +540,8 @@ TEST_F(TerminalInTmux, AutoWithADisplayThatIsNotThereRunsInTheTerminal) {
   Pane().Keys({"Space"});
   WaitForMenu();
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Status(), 0);
@@ -532,7 +560,8 @@ TEST_F(TerminalInTmux, WithoutASoundCardStandardErrorStaysEmpty) {
   Pane().Keys({"g"});
   WaitForMenu();
   Pane().Keys({"q"});
-  ASSERT_TRUE(Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
+  ASSERT_TRUE(
+      Pane().WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout));
   Pane().Keys({"Space"});
   WaitForShell();
   EXPECT_EQ(Status(), 0);
@@ -557,8 +586,7 @@ class PtyClient {
     }
     reader_ = std::thread([this] {
       char buffer[4096];
-      while (::read(master_, buffer, sizeof buffer) > 0) {
-      }
+      while (::read(master_, buffer, sizeof buffer) > 0) {}
     });
   }
   ~PtyClient() {
@@ -586,23 +614,28 @@ TEST(TerminalColours, InsideTmuxThePictureTakesTheColoursOfTheClientTerminal) {
     const char* what;
     bool rgb;
   };
-  for (const Case c : {Case{"a client with direct colour", true}, Case{"a client of 256 colours", false}}) {
+  for (const Case c :
+       {Case{"a client with direct colour", true}, Case{"a client of 256 colours", false}}) {
     SCOPED_TRACE(c.what);
     testing_support::TempDir dir;
     const std::string go = dir.File("go");
-    TmuxPane inner(80, 25, "while [ ! -e " + go + " ]; do sleep 0.02; done; exec " + testing_support::OmbrithBinary() +
-                               " --ui terminal --mute");
+    TmuxPane inner(80, 25,
+                   "while [ ! -e " + go + " ]; do sleep 0.02; done; exec " +
+                       testing_support::OmbrithBinary() + " --ui terminal --mute");
     inner.Tmux({"set", "-g", "status", "off"});
     if (c.rgb) inner.Tmux({"set", "-as", "terminal-features", "xterm-256color:RGB"});
     PtyClient client(inner.Show("#{socket_path}"), "xterm-256color");
-    ASSERT_TRUE(inner.WaitFor([&](const std::string&) { return inner.Show("#{session_attached}") == "1"; }, Timeout));
+    ASSERT_TRUE(inner.WaitFor(
+        [&](const std::string&) { return inner.Show("#{session_attached}") == "1"; }, Timeout));
     std::ofstream(go).put('\n');
     ASSERT_TRUE(inner.WaitForText("O M B R I T H", Timeout)) << inner.Text();
     inner.Keys({"Space"});
     ASSERT_TRUE(inner.WaitForText(" Generate  Display", Timeout));
     inner.Keys({"g"});
     inner.Keys({"d"});
-    ASSERT_TRUE(inner.WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout)) << inner.Text();
+    ASSERT_TRUE(
+        inner.WaitFor([](const std::string& t) { return !Contains(t, "Generate"); }, Timeout))
+        << inner.Text();
     ASSERT_TRUE(inner.WaitForCells(ShowsThePicture, Timeout));
     const std::string screen = inner.Escaped();
     const bool direct = Contains(screen, "38;2;") || Contains(screen, "48;2;");
@@ -618,7 +651,8 @@ TEST(TerminalFrontEnd, WithoutATerminalItSaysSoInOneLine) {
   const testing_support::ProcessResult r = testing_support::RunOmbrith({"--ui", "terminal"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "ombrith: the terminal front end needs a terminal on standard input and output\n");
+  EXPECT_EQ(r.err,
+            "ombrith: the terminal front end needs a terminal on standard input and output\n");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <cwchar>
+#include <fstream>
 #include <string>
 
 #include "output/cp437.h"
@@ -83,7 +83,9 @@ class TextViewTest : public ::testing::Test {
   SCREEN* screen_ = nullptr;
 };
 
-bool Has(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+bool Has(const std::string& bytes, const std::string& part) {
+  return bytes.find(part) != std::string::npos;
+}
 
 TEST_F(TextViewTest, OnlyTheCellsThatChangedAreSent) {
   Open("xterm-256color");
@@ -137,13 +139,14 @@ TEST_F(TextViewTest, EightColourTerminalsShowBrightTextBold) {
 TEST_F(TextViewTest, DirectColourTerminalsGetTheVgaColoursExactly) {
   testing_support::TempDir dir;
   const std::string source = dir.File("direct.src");
-  std::ofstream(source) << "ombrith-direct|direct colour for tests,\n"
-                           "\tRGB, colors#0x1000000, pairs#0x10000, CO#8, initc@, op=\\E[39;49m,\n"
-                           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
-                           "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
-                           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
-                           "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
-                           "\tsetb@, setf@, use=xterm-256color,\n";
+  std::ofstream(source)
+      << "ombrith-direct|direct colour for tests,\n"
+         "\tRGB, colors#0x1000000, pairs#0x10000, CO#8, initc@, op=\\E[39;49m,\n"
+         "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
+         "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
+         "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/"
+         "%{255}%&%d\\:%p1%{255}%&%d%;m,\n"
+         "\tsetb@, setf@, use=xterm-256color,\n";
   const std::string compile = "tic -x -o " + dir.path() + " " + source;
   ASSERT_EQ(std::system(compile.c_str()), 0);
   ::setenv("TERMINFO", dir.path().c_str(), 1);
@@ -167,7 +170,8 @@ TEST_F(TextViewTest, BlinkingTextBlinks) {
   Fill(' ', 0x07);
   Put(5, 5, 'B', 0x8F);
   const std::string sent = Draw();
-  EXPECT_TRUE(Has(sent, "\x1b[5m") || Has(sent, ";5m") || Has(sent, "[5;")) << testing::PrintToString(sent);
+  EXPECT_TRUE(Has(sent, "\x1b[5m") || Has(sent, ";5m") || Has(sent, "[5;"))
+      << testing::PrintToString(sent);
 }
 
 TEST_F(TextViewTest, TheCursorFollowsTheBiosCursor) {
@@ -232,7 +236,8 @@ TEST_F(TextViewTest, ASmallTerminalIsToldWhatItNeeds) {
   Open("xterm-256color");
   view_->DrawSizeNotice(70, 20);
   const std::string sent = Sent();
-  EXPECT_TRUE(Has(sent, "Ombrith needs a terminal of 80 x 24; this one is 70 x 20.")) << testing::PrintToString(sent);
+  EXPECT_TRUE(Has(sent, "Ombrith needs a terminal of 80 x 24; this one is 70 x 20."))
+      << testing::PrintToString(sent);
 }
 
 }  // namespace
@@ -244,7 +249,9 @@ namespace {
 TEST(TextScreenCharacters, EveryCodeTakesOneCell) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(::wcwidth(static_cast<wchar_t>(output::Cp437ToUnicode(static_cast<uint8_t>(code)))), 1) << code;
+    EXPECT_EQ(::wcwidth(static_cast<wchar_t>(output::Cp437ToUnicode(static_cast<uint8_t>(code)))),
+              1)
+        << code;
   }
 }
 

@@ -59,8 +59,8 @@ inline void ApplySgr(const std::string& parameters, Cell& state) {
         colour = std::to_string(v) + ";5;" + std::to_string(p[i + 2]);
         i += 2;
       } else if (i + 4 < p.size() && p[i + 1] == 2) {
-        colour = std::to_string(v) + ";2;" + std::to_string(p[i + 2]) + ";" + std::to_string(p[i + 3]) + ";" +
-                 std::to_string(p[i + 4]);
+        colour = std::to_string(v) + ";2;" + std::to_string(p[i + 2]) + ";" +
+                 std::to_string(p[i + 3]) + ";" + std::to_string(p[i + 4]);
         i += 4;
       }
     };
@@ -129,8 +129,8 @@ class TmuxPane {
   TmuxPane(int columns, int rows, const std::string& command) {
     static std::atomic<int> count{0};
     socket_ = "ombrith-test-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "sh",
-          "-c", command});
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y",
+          std::to_string(rows), "sh", "-c", command});
     socket_path_ = Show("#{socket_path}");
   }
   ~TmuxPane() {
@@ -188,7 +188,8 @@ class TmuxPane {
     }
   }
   bool WaitForText(const std::string& part, Clock::duration timeout) const {
-    return WaitFor([&](const std::string& text) { return text.find(part) != std::string::npos; }, timeout);
+    return WaitFor([&](const std::string& text) { return text.find(part) != std::string::npos; },
+                   timeout);
   }
   bool WaitForCells(const std::function<bool(const Grid&)>& test, Clock::duration timeout) const {
     const Clock::time_point until = Clock::now() + timeout;

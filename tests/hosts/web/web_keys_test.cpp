@@ -60,11 +60,9 @@ TEST(TranslateWebKey, BrowserKeysBecomeThePcsPairs) {
 
 TEST(TranslateWebKey, TheBrowsersShortcutsAreLeftToIt) {
   const Case cases[] = {
-      {"w", Ctrl, Kind::Browser, 0, 0},
-      {"t", Ctrl, Kind::Browser, 0, 0},
+      {"w", Ctrl, Kind::Browser, 0, 0},      {"t", Ctrl, Kind::Browser, 0, 0},
       {"T", CtrlShift, Kind::Browser, 0, 0},  // reopening a closed tab
-      {"F5", None, Kind::Browser, 0, 0},
-      {"F5", Ctrl, Kind::Browser, 0, 0},
+      {"F5", None, Kind::Browser, 0, 0},     {"F5", Ctrl, Kind::Browser, 0, 0},
       {"F11", None, Kind::Browser, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TranslateWebKey(c.key, c.modifiers).kind, c.kind) << c.key;
@@ -74,7 +72,8 @@ TEST(TranslateWebKey, TheBrowsersShortcutsAreLeftToIt) {
 }
 
 TEST(TranslateWebKey, KeysThePcLacksGiveNothing) {
-  for (const char* key : {"Shift", "Control", "Dead", "Unidentified", "AudioVolumeUp", "F13", "\xE2\x82\xAC", ""}) {
+  for (const char* key :
+       {"Shift", "Control", "Dead", "Unidentified", "AudioVolumeUp", "F13", "\xE2\x82\xAC", ""}) {
     EXPECT_EQ(TranslateWebKey(key, None).kind, Kind::Nothing) << key;
   }
 }

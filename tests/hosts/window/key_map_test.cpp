@@ -102,7 +102,9 @@ const KeyCase KeyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, ::testing::ValuesIn(KeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(KeyRepeat, RepeatsKeysButNotTheWindowsOwnKeys) {
   const KeyPress arrow = hosts::TranslateKeyDown(SDLK_DOWN, None, true);
@@ -136,15 +138,17 @@ const TextCase TextCases[] = {
     {"ShiftedDigit", "!", {{'!', 0x02}}},
     {"Space", " ", {{' ', 0x39}}},
     {"Backslash", "\\", {{'\\', 0x2B}}},
-    {"Accented", "\xC3\xA9", {{130, 0}}},   // é
-    {"Umlaut", "\xC3\xBC", {{129, 0}}},     // ü
-    {"Half", "\xC2\xBD", {{171, 0}}},       // ½
+    {"Accented", "\xC3\xA9", {{130, 0}}},      // é
+    {"Umlaut", "\xC3\xBC", {{129, 0}}},        // ü
+    {"Half", "\xC2\xBD", {{171, 0}}},          // ½
     {"NotInTheCodePage", "\xE2\x82\xAC", {}},  // €
     {"Several", "ab", {{'a', 0x1E}, {'b', 0x30}}},
     {"Malformed", "\xC3", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Typing, Text, ::testing::ValuesIn(TextCases),
-                         [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<TextCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

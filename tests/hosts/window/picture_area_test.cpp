@@ -39,7 +39,9 @@ const AreaCase AreaCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, PictureArea, ::testing::ValuesIn(AreaCases),
-                         [](const ::testing::TestParamInfo<AreaCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<AreaCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 struct PrescaleCase {
   const char* name;
@@ -55,7 +57,9 @@ class PrescaleFactors : public ::testing::TestWithParam<PrescaleCase> {};
 
 TEST_P(PrescaleFactors, AreTheFewestWholeEnlargementsThatFillTheArea) {
   const PrescaleCase& c = GetParam();
-  EXPECT_EQ(hosts::PrescaleFactors(c.source_width, c.source_height, hosts::PictureArea(c.width, c.height)), c.factors);
+  EXPECT_EQ(hosts::PrescaleFactors(c.source_width, c.source_height,
+                                   hosts::PictureArea(c.width, c.height)),
+            c.factors);
 }
 
 const PrescaleCase PrescaleCases[] = {
@@ -70,7 +74,9 @@ const PrescaleCase PrescaleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, PrescaleFactors, ::testing::ValuesIn(PrescaleCases),
-                         [](const ::testing::TestParamInfo<PrescaleCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<PrescaleCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(SharpScaling, TheSmoothFitShrinksByLessThanHalf) {
   // Enlarged by whole pixels to at least the area, the picture is fitted to it
@@ -103,8 +109,11 @@ struct Window {
 std::pair<int, int> MoveInSteps(hosts::MouseScaler& m, const Window& w, int dx, int dy) {
   const Rect area = hosts::PictureArea(w.output_width, w.output_height);
   int x = 0, y = 0;
-  for (int i = 0; i < std::abs(dx); ++i) x += m.Move(dx > 0 ? 1 : -1, 0, area, w.output_width, w.output_height, w.width, w.height).first;
-  for (int i = 0; i < std::abs(dy); ++i) y += m.Move(0, dy > 0 ? 1 : -1, area, w.output_width, w.output_height, w.width, w.height).second;
+  for (int i = 0; i < std::abs(dx); ++i)
+    x += m.Move(dx > 0 ? 1 : -1, 0, area, w.output_width, w.output_height, w.width, w.height).first;
+  for (int i = 0; i < std::abs(dy); ++i)
+    y +=
+        m.Move(0, dy > 0 ? 1 : -1, area, w.output_width, w.output_height, w.width, w.height).second;
   return {x, y};
 }
 
@@ -122,9 +131,11 @@ TEST(MouseScaling, TheWidthOfThePictureIs640UnitsAndItsHeight200) {
   };
   for (const Case& c : cases) {
     hosts::MouseScaler m;
-    EXPECT_EQ(MoveInSteps(m, c.window, c.picture_width_points, c.picture_height_points), std::make_pair(640, 200))
+    EXPECT_EQ(MoveInSteps(m, c.window, c.picture_width_points, c.picture_height_points),
+              std::make_pair(640, 200))
         << c.name;
-    EXPECT_EQ(MoveInSteps(m, c.window, -c.picture_width_points, -c.picture_height_points), std::make_pair(-640, -200))
+    EXPECT_EQ(MoveInSteps(m, c.window, -c.picture_width_points, -c.picture_height_points),
+              std::make_pair(-640, -200))
         << c.name;
   }
 }

@@ -1,7 +1,6 @@
 #include "hosts/window/screenshot.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -12,8 +11,8 @@
 
 #include "output/png_file.h"
 #include "output/vga_colours.h"
-#include "support/png_reader.h"
 #include "platform/bios.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -36,7 +35,8 @@ TEST(ScreenshotPng, IsTheFrameAt1600By1200WithSquarePixels) {
   ASSERT_TRUE(png->pixels_per_metre);
   EXPECT_EQ(png->pixels_per_metre->first, png->pixels_per_metre->second);
   EXPECT_GT(png->pixels_per_metre->first, 0u);
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1599, 0}, std::pair{7, 13}, std::pair{1599, 1199}, std::pair{800, 600}}) {
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1599, 0}, std::pair{7, 13},
+                             std::pair{1599, 1199}, std::pair{800, 600}}) {
     const uint8_t index = s.frame[static_cast<std::size_t>(y / 6 * 320 + x / 5)];
     for (int c = 0; c < 3; ++c) {
       EXPECT_EQ(png->pixels[static_cast<std::size_t>((y * 1600 + x) * 3 + c)],
@@ -79,13 +79,15 @@ TEST(SaveScreenshot, NeverOverwritesAnEarlierOne) {
   }
   // Nothing else is left behind (no temporary files).
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++files;
   EXPECT_EQ(files, 2);
 }
 
 TEST(SaveScreenshot, SaysWhyWhenTheFolderCannotTakeIt) {
   std::string error;
-  const auto path = hosts::SaveScreenshot(Frame(), true, "/nonexistent-folder-for-ombrith", std::time(nullptr), error);
+  const auto path = hosts::SaveScreenshot(Frame(), true, "/nonexistent-folder-for-ombrith",
+                                          std::time(nullptr), error);
   EXPECT_TRUE(path.empty());
   EXPECT_NE(error, "");
   EXPECT_EQ(error.find('\n'), std::string::npos);
@@ -99,16 +101,17 @@ TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
   namespace fs = std::filesystem;
   struct Case {
     const char* name;
-    const char* user_dirs;        // the line in ~/.config/user-dirs.dirs, or null for no file
-    bool pictures_is_a_file;        // ~/Pictures is a plain file
-    const char* expected;        // under the home folder, or "." for the current folder
+    const char* user_dirs;    // the line in ~/.config/user-dirs.dirs, or null for no file
+    bool pictures_is_a_file;  // ~/Pictures is a plain file
+    const char* expected;     // under the home folder, or "." for the current folder
   };
   const Case cases[] = {
       {"the XDG folder, $HOME expanded", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", false, "Bilder"},
       {"the XDG folder, absolute", "XDG_PICTURES_DIR=\"@HOME@/shots\"", false, "shots"},
       {"no user-dirs file", nullptr, false, "Pictures"},
       {"the XDG folder set to home turns it off", "XDG_PICTURES_DIR=\"$HOME/\"", false, "Pictures"},
-      {"an XDG folder that cannot be made", "XDG_PICTURES_DIR=\"$HOME/gone/Pictures\"", false, "Pictures"},
+      {"an XDG folder that cannot be made", "XDG_PICTURES_DIR=\"$HOME/gone/Pictures\"", false,
+       "Pictures"},
       {"a relative XDG value is not a path", "XDG_PICTURES_DIR=\"Bilder\"", false, "Pictures"},
       {"neither can be written", "XDG_PICTURES_DIR=\"$HOME/gone/Pictures\"", true, "."},
       {"no user-dirs file, ~/Pictures a file", nullptr, true, "."},
@@ -119,14 +122,16 @@ TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
     if (c.user_dirs != nullptr) {
       fs::create_directories(home.File(".config"));
       std::string line = c.user_dirs;
-      if (const auto at = line.find("@HOME@"); at != std::string::npos) line.replace(at, 6, home.path());
+      if (const auto at = line.find("@HOME@"); at != std::string::npos)
+        line.replace(at, 6, home.path());
       std::ofstream(home.File(".config/user-dirs.dirs")) << "# written by xdg-user-dirs-update\n"
-                                                          << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                          << line << "\n";
+                                                         << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                         << line << "\n";
     }
     if (c.pictures_is_a_file) std::ofstream(home.File("Pictures")) << "not a folder";
     const fs::path folder = hosts::ScreenshotFolder(home.path(), std::nullopt, current.path());
-    const fs::path expected = std::string(c.expected) == "." ? fs::path(current.path()) : fs::path(home.File(c.expected));
+    const fs::path expected =
+        std::string(c.expected) == "." ? fs::path(current.path()) : fs::path(home.File(c.expected));
     EXPECT_EQ(folder, expected);
     if (folder != fs::path(current.path())) {
       EXPECT_TRUE(fs::is_directory(folder));
@@ -137,9 +142,11 @@ TEST(ScreenshotFolder, ThePicturesFolderElseHomePicturesElseTheCurrentFolder) {
 TEST(ScreenshotFolder, ReadsUserDirsFromXdgConfigHomeAndWantsAHome) {
   testing_support::TempDir home, config, current;
   std::ofstream(config.File("user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
-  EXPECT_EQ(hosts::ScreenshotFolder(home.path(), config.path(), current.path()), std::filesystem::path(home.File("Fotos")));
+  EXPECT_EQ(hosts::ScreenshotFolder(home.path(), config.path(), current.path()),
+            std::filesystem::path(home.File("Fotos")));
   // Without a home there is nothing to expand and no ~/Pictures.
-  EXPECT_EQ(hosts::ScreenshotFolder(std::nullopt, config.path(), current.path()), std::filesystem::path(current.path()));
+  EXPECT_EQ(hosts::ScreenshotFolder(std::nullopt, config.path(), current.path()),
+            std::filesystem::path(current.path()));
   EXPECT_EQ(hosts::ScreenshotFolder(std::string("relative/home"), std::nullopt, current.path()),
             std::filesystem::path(current.path()));
 }

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "driver/startup.h"
-#include "output/png_file.h"
-#include "support/png_reader.h"
-#include "output/vga_screen.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/window/screenshot.h"
+#include "output/png_file.h"
 #include "output/vga_colours.h"
+#include "output/vga_screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
 
 // Last, since it defines macros with common names (Status, Bool, None).
@@ -48,8 +48,8 @@ constexpr auto StepTimeout = 30s;
 // whatever the test runner inherited), in a process group of its own, so
 // that it is killed with its children if still running when it goes; its
 // standard output discarded, its standard error added to a file.
-testing_support::SpawnOptions ChildOptions(const std::vector<std::string>& env, const std::string& dir,
-                                           const std::string& err_path) {
+testing_support::SpawnOptions ChildOptions(const std::vector<std::string>& env,
+                                           const std::string& dir, const std::string& err_path) {
   testing_support::SpawnOptions options;
   options.env = env;
   options.dir = dir;
@@ -63,14 +63,15 @@ testing_support::SpawnOptions ChildOptions(const std::vector<std::string>& env, 
 
 class Child : public testing_support::ChildProcess {
  public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
-        const std::string& err_path)
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+        const std::string& dir, const std::string& err_path)
       : ChildProcess(args, ChildOptions(env, dir, err_path)) {}
 };
 
 // Runs a short command to its end and returns its standard output; status
 // -1 when it did not end in time.
-std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env, int* status = nullptr) {
+std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     int* status = nullptr) {
   testing_support::SpawnOptions options = ChildOptions(env, "", "");
   options.out = testing_support::Sink::Capture();
   options.err = testing_support::Sink::Discard();
@@ -102,8 +103,7 @@ Expected ExpectedScreens(const std::string& keys = " gd") {
   driver::PowerOn();
   try {
     driver::RunOmbrith();
-  } catch (const platform::HostExit&) {
-  }
+  } catch (const platform::HostExit&) {}
   platform::AttachHost(nullptr);
   return e;
 }
@@ -114,7 +114,8 @@ int FarOffChannels(const std::vector<uint32_t>& shown, const output::Picture& wa
   int far_off = 0;
   for (std::size_t i = 0; i < shown.size() && i < want.pixels.size(); ++i) {
     for (int shift = 0; shift <= 16; shift += 8) {
-      const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(want.pixels[i] >> shift & 0xFF);
+      const int a = static_cast<int>(shown[i] >> shift & 0xFF),
+                b = static_cast<int>(want.pixels[i] >> shift & 0xFF);
       if (std::abs(a - b) > 8) ++far_off;
     }
   }
@@ -124,7 +125,8 @@ int FarOffChannels(const std::vector<uint32_t>& shown, const output::Picture& wa
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTools()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps installs them)";
+    if (!HaveTools())
+      GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps installs them)";
     StartX();
   }
 
@@ -144,8 +146,8 @@ class WindowEndToEnd : public ::testing::Test {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     xvfb_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                                 "-nolisten", "tcp", "-ac", "-noreset"},
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1600x1200x24", "-nolisten", "tcp", "-ac", "-noreset"},
         std::vector<std::string>{}, "", dir_.File("xvfb.log"));
     ::close(fds[1]);
     ASSERT_TRUE(xvfb_->Started());
@@ -160,7 +162,8 @@ class WindowEndToEnd : public ::testing::Test {
       number.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start: " << testing_support::ReadFile(dir_.File("xvfb.log"));
+    ASSERT_NE(number.find('\n'), std::string::npos)
+        << "Xvfb did not start: " << testing_support::ReadFile(dir_.File("xvfb.log"));
     display_name_ = ":" + number.substr(0, number.find('\n'));
     display_ = XOpenDisplay(display_name_.c_str());
     ASSERT_NE(display_, nullptr);
@@ -174,11 +177,13 @@ class WindowEndToEnd : public ::testing::Test {
   std::vector<std::string> ProgramEnv(std::vector<std::string> more = {}) const {
     more.push_back("DISPLAY=" + display_name_);
     std::filesystem::create_directories(dir_.File("home/.config"));
-    std::ofstream(dir_.File("home/.config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"" << dir_.path() << "\"\n";
+    std::ofstream(dir_.File("home/.config/user-dirs.dirs"))
+        << "XDG_PICTURES_DIR=\"" << dir_.path() << "\"\n";
     more.push_back("HOME=" + dir_.File("home"));
     more.push_back("XDG_CONFIG_HOME=" + dir_.File("home/.config"));
     more.push_back("SDL_AUDIODRIVER=dummy");
-    const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
+    const std::string suppressions =
+        (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
     const char* lsan = std::getenv("LSAN_OPTIONS");
     more.push_back("LSAN_OPTIONS=" + std::string(lsan != nullptr ? std::string(lsan) + ":" : "") +
                    "suppressions=" + suppressions);
@@ -197,7 +202,8 @@ class WindowEndToEnd : public ::testing::Test {
   // names the file): SDL may make the window anew for OpenGL before that.
   void WaitForFirstPresent(Child& program) {
     const auto until = Clock::now() + StartTimeout;
-    while (testing_support::ReadFile(dir_.File("frames.log")).find("present") == std::string::npos &&
+    while (testing_support::ReadFile(dir_.File("frames.log")).find("present") ==
+               std::string::npos &&
            Clock::now() < until && !program.ExitStatus()) {
       std::this_thread::sleep_for(10ms);
     }
@@ -207,7 +213,8 @@ class WindowEndToEnd : public ::testing::Test {
   std::string WaitForWindow(Child& program) {
     const auto until = Clock::now() + StartTimeout;
     while (Clock::now() < until && !program.ExitStatus()) {
-      const std::string out = RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^Ombrith$"}, DisplayEnv());
+      const std::string out =
+          RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^Ombrith$"}, DisplayEnv());
       if (!out.empty()) return out.substr(0, out.find('\n'));
       std::this_thread::sleep_for(20ms);
     }
@@ -259,11 +266,12 @@ class WindowEndToEnd : public ::testing::Test {
     width = a.width;
     height = a.height;
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return pixels;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+      for (int x = 0; x < width; ++x)
+        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
     }
     XDestroyImage(image);
     return pixels;
@@ -284,8 +292,8 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   // Started in its home folder, so the screenshots found in the test's
   // folder are there because it is the pictures folder.
   Child program({testing_support::OmbrithBinary(), "--ui", "window"},
-                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}),
-                dir_.File("home"), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.File("home"),
+                dir_.File("ombrith.err"));
   const auto log = [&] { return testing_support::ReadFile(dir_.File("frames.log")); };
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
@@ -295,7 +303,8 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   // The splash, exactly as the program drew it.
   const auto splash = ScreenshotShowing(hosts::ScreenshotPng(expected.splash, true));
   ASSERT_TRUE(splash);
-  EXPECT_EQ(splash->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.splash, true))->pixels);
+  EXPECT_EQ(splash->pixels,
+            testing_support::DecodePng(hosts::ScreenshotPng(expected.splash, true))->pixels);
 
   // Any key to the menu, then Generate and Display.
   Xdotool({"key", "space"});
@@ -303,7 +312,9 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   Xdotool({"key", "d"});
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
   ASSERT_TRUE(landscape) << log();
-  ASSERT_EQ(landscape->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels) << log();
+  ASSERT_EQ(landscape->pixels,
+            testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels)
+      << log();
   EXPECT_EQ(landscape->width, 1600u);
   EXPECT_EQ(landscape->height, 1200u);
   ASSERT_TRUE(landscape->pixels_per_metre);
@@ -320,9 +331,10 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   const std::vector<uint32_t> shown = WindowPixels(std::stoul(window), width, height);
   ASSERT_EQ(width, 1280);
   ASSERT_EQ(height, 960);
-  const output::Picture want = output::ScaleSharp(output::DrawScreen(expected.landscape, true), width, height);
-  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3
-                                                                                 << " channels";
+  const output::Picture want =
+      output::ScaleSharp(output::DrawScreen(expected.landscape, true), width, height);
+  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000))
+      << "of " << shown.size() * 3 << " channels";
 
   // Esc back to the menu, Quit, a key past the notice: the program ends, status 0.
   Xdotool({"key", "Escape"});
@@ -331,7 +343,9 @@ TEST_F(WindowEndToEnd, SplashMenuLandscapeAndQuit) {
   ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
   EXPECT_EQ(*program.ExitStatus(), 0) << testing_support::ReadFile(dir_.File("ombrith.err"));
   const std::string err = testing_support::ReadFile(dir_.File("ombrith.err"));
-  EXPECT_NE(err.find("ombrith: screenshot saved to " + dir_.path() + "/ombrith-"), std::string::npos) << err;
+  EXPECT_NE(err.find("ombrith: screenshot saved to " + dir_.path() + "/ombrith-"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
@@ -343,7 +357,8 @@ TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
   const Expected expected = ExpectedScreens(" " + generates + "d");
   ASSERT_TRUE(expected.landscape.Graphics());
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute", "--pace", "instant"},
-                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(),
+                dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "");
@@ -356,31 +371,35 @@ TEST_F(WindowEndToEnd, KeysTypedFasterThanTheProgramReadsThemAreAllKept) {
   Xdotool(keys);
   const auto landscape = ScreenshotShowing(hosts::ScreenshotPng(expected.landscape, true));
   ASSERT_TRUE(landscape) << testing_support::ReadFile(dir_.File("frames.log"));
-  EXPECT_EQ(landscape->pixels, testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
+  EXPECT_EQ(landscape->pixels,
+            testing_support::DecodePng(hosts::ScreenshotPng(expected.landscape, true))->pixels);
 }
 
 TEST_F(WindowEndToEnd, FullScreenLaysThePictureOutForTheWholeScreen) {
   // No window manager here takes the window full screen: the program does.
   const Expected expected = ExpectedScreens();
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute", "--fullscreen"},
-                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(),
+                dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   WaitForFirstPresent(program);
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "");
-  const output::Picture want = output::ScaleSharp(output::DrawScreen(expected.splash, true), 1600, 1200);
+  const output::Picture want =
+      output::ScaleSharp(output::DrawScreen(expected.splash, true), 1600, 1200);
   int width = 0, height = 0;
   std::vector<uint32_t> shown;
   const auto until = Clock::now() + StepTimeout;
   do {
     std::this_thread::sleep_for(50ms);
     shown = WindowPixels(std::stoul(window), width, height);
-  } while ((width != 1600 || height != 1200 || FarOffChannels(shown, want) >= static_cast<int>(shown.size() / 1000)) &&
+  } while ((width != 1600 || height != 1200 ||
+            FarOffChannels(shown, want) >= static_cast<int>(shown.size() / 1000)) &&
            Clock::now() < until);
   EXPECT_EQ(width, 1600);
   EXPECT_EQ(height, 1200);
-  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000)) << "of " << shown.size() * 3
-                                                                                 << " channels";
+  EXPECT_LT(FarOffChannels(shown, want), static_cast<int>(shown.size() / 1000))
+      << "of " << shown.size() * 3 << " channels";
 }
 
 // The most the process has had resident, in kB, from /proc.
@@ -392,7 +411,8 @@ long PeakResidentKilobytes(pid_t pid) {
 
 TEST_F(WindowEndToEnd, AWindowMadeHugeIsPutBackWithinTheScreenAndStaysSmallInMemory) {
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
-                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(),
+                dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   WaitForFirstPresent(program);
   const std::string window = WaitForWindow(program);
@@ -400,7 +420,9 @@ TEST_F(WindowEndToEnd, AWindowMadeHugeIsPutBackWithinTheScreenAndStaysSmallInMem
   const auto presents = [&] {
     const std::string log = testing_support::ReadFile(dir_.File("frames.log"));
     std::size_t n = 0;
-    for (std::size_t at = log.find(" present"); at != std::string::npos; at = log.find(" present", at + 1)) ++n;
+    for (std::size_t at = log.find(" present"); at != std::string::npos;
+         at = log.find(" present", at + 1))
+      ++n;
     return n;
   };
   const long peak_before = PeakResidentKilobytes(program.Pid());
@@ -455,13 +477,14 @@ TEST_F(WindowEndToEnd, AStartUpFailureStaysInTheWindowUntilAKey) {
   }
   ASSERT_TRUE(program.ExitStatus()) << "still waiting";
   EXPECT_EQ(*program.ExitStatus(), 1);
-  EXPECT_NE(testing_support::ReadFile(dir_.File("ombrith.err")).find("Requires 320x200x256 Color \"MCGA\" mode."),
+  EXPECT_NE(testing_support::ReadFile(dir_.File("ombrith.err"))
+                .find("Requires 320x200x256 Color \"MCGA\" mode."),
             std::string::npos);
 }
 
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
-  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
-                dir_.File("ombrith.err"));
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(),
+                dir_.path(), dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow(program);
   ASSERT_NE(window, "");
@@ -472,7 +495,8 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
 
 TEST_F(WindowEndToEnd, AWindowDestroyedByAnotherClientIsAClose) {
   Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"},
-                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(), dir_.File("ombrith.err"));
+                ProgramEnv({"OMBRITH_PRESENT_LOG=" + dir_.File("frames.log")}), dir_.path(),
+                dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   // Once the program shows its splash: the window is mapped a moment
   // before SDL has finished making it.
@@ -487,8 +511,8 @@ TEST_F(WindowEndToEnd, AWindowDestroyedByAnotherClientIsAClose) {
 }
 
 TEST_F(WindowEndToEnd, CtrlCInTheShellEndsTheProgramWithStatus130) {
-  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
-                dir_.File("ombrith.err"));
+  Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(),
+                dir_.path(), dir_.File("ombrith.err"));
   ASSERT_TRUE(program.Started());
   ASSERT_NE(WaitForWindow(program), "");
   program.Signal(SIGINT);
@@ -497,23 +521,25 @@ TEST_F(WindowEndToEnd, CtrlCInTheShellEndsTheProgramWithStatus130) {
 }
 
 TEST_F(WindowEndToEnd, EverySignalThatAsksItToStopClosesTheWindowWithStatus128PlusTheSignal) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                           SIGPROF, SIGRTMIN, SIGRTMAX}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(testing::Message() << "signal " << signal);
-    Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(), dir_.path(),
-                  dir_.File("ombrith.err"));
+    Child program({testing_support::OmbrithBinary(), "--ui", "window", "--mute"}, ProgramEnv(),
+                  dir_.path(), dir_.File("ombrith.err"));
     ASSERT_TRUE(program.Started());
     ASSERT_NE(WaitForWindow(program), "");
     program.Signal(signal);
     ASSERT_TRUE(program.WaitFor(StepTimeout)) << "still running";
-    EXPECT_EQ(*program.ExitStatus(), 128 + signal) << testing_support::ReadFile(dir_.File("ombrith.err"));
+    EXPECT_EQ(*program.ExitStatus(), 128 + signal)
+        << testing_support::ReadFile(dir_.File("ombrith.err"));
   }
 }
 
 // A display number that no X server has taken: nothing listens there.
 std::string DeadDisplay() {
   for (int n = 1999;; ++n) {
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+      return ":" + std::to_string(n);
   }
 }
 
@@ -522,10 +548,12 @@ TEST(WindowWithoutDisplay, ADisplayThatIsNotThereIsSaidInOneLineWithStatusTwo) {
   const std::string display = DeadDisplay();
   const std::string err = dir.File("err");
   // The sanitizer build's leak checker sets D-Bus's own leak aside, as for every window.
-  const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
+  const std::string suppressions =
+      (std::filesystem::path(__FILE__).parent_path() / "third_party_leaks.supp").string();
   const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display +
-                              " LSAN_OPTIONS=print_suppressions=0:suppressions='" + suppressions + "' '" +
-                              testing_support::OmbrithBinary() + "' --ui window 2>'" + err + "' </dev/null";
+                              " LSAN_OPTIONS=print_suppressions=0:suppressions='" + suppressions +
+                              "' '" + testing_support::OmbrithBinary() + "' --ui window 2>'" + err +
+                              "' </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
@@ -536,7 +564,8 @@ TEST(WindowWithoutDisplay, UiWindowFailsWithOneLineAndStatusTwo) {
   testing_support::TempDir dir;
   const std::string err = dir.File("err");
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                              testing_support::OmbrithBinary() + "' --ui window 2>'" + err + "' </dev/null";
+                              testing_support::OmbrithBinary() + "' --ui window 2>'" + err +
+                              "' </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);

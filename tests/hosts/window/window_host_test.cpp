@@ -4,8 +4,6 @@
 #include "hosts/window/window_host.h"
 
 #include <gtest/gtest.h>
-
-#include "support/zero_crossings.h"
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,11 +18,10 @@
 
 #include "devices/speaker.h"
 #include "driver/startup.h"
-#include "output/png_file.h"
-#include "support/png_reader.h"
 #include "hosts/common/speaker_synth.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/window/screenshot.h"
+#include "output/png_file.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -35,7 +32,9 @@
 #include "platform/runtime.h"
 #include "platform/timing.h"
 #include "support/manual_clock.h"
+#include "support/png_reader.h"
 #include "support/run_binary.h"
+#include "support/zero_crossings.h"
 #include "textui/text_screen.h"
 
 // Under LeakSanitizer: D-Bus, which SDL 2.26 starts with its X11 video,
@@ -146,7 +145,9 @@ class WindowHostTest : public ::testing::Test {
     SDL_Renderer* renderer = SDL_GetRenderer(Host().Window());
     SDL_GetRendererOutputSize(renderer, &width, &height);
     std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height));
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0)
+    EXPECT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4),
+        0)
         << SDL_GetError();
     for (uint32_t& p : pixels) p &= 0xFFFFFF;
     return pixels;
@@ -186,7 +187,8 @@ TEST_F(WindowHostTest, ScaleSetsTheSizeAndFullscreenStartsFullScreen) {
   options.scale = 0;
   options.fullscreen = true;
   Start(options);
-  EXPECT_EQ(SDL_GetWindowFlags(Host().Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  EXPECT_EQ(SDL_GetWindowFlags(Host().Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
 }
 
 TEST_F(WindowHostTest, AScaleTooLargeForTheScreenShrinksToFitIt) {
@@ -209,7 +211,8 @@ TEST_F(WindowHostTest, SoundOpensUnlessMuted) {
 }
 
 TEST(WindowHostDisplay, WithoutADisplayTheWindowIsUnavailable) {
-  ScopedEnv video("SDL_VIDEODRIVER", nullptr), display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv video("SDL_VIDEODRIVER", nullptr), display("DISPLAY", nullptr),
+      wayland("WAYLAND_DISPLAY", nullptr);
   const hosts::FrontEndStart start = WindowHost::Open({});
   EXPECT_EQ(start.failure, hosts::FrontEndFailure::Unavailable);
   EXPECT_EQ(start.host, nullptr);
@@ -218,7 +221,8 @@ TEST(WindowHostDisplay, WithoutADisplayTheWindowIsUnavailable) {
 }
 
 TEST(WindowHostDisplay, ADisplayThatCannotBeOpenedIsUnavailable) {
-  ScopedEnv video("SDL_VIDEODRIVER", "x11"), display("DISPLAY", ":12345"), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv video("SDL_VIDEODRIVER", "x11"), display("DISPLAY", ":12345"),
+      wayland("WAYLAND_DISPLAY", nullptr);
   const hosts::FrontEndStart start = WindowHost::Open({});
   EXPECT_EQ(start.failure, hosts::FrontEndFailure::Unavailable);
   EXPECT_EQ(start.host, nullptr);
@@ -322,7 +326,8 @@ TEST_F(WindowHostTest, PrintScreenSavesWhatTheWindowShowsAndTheProgramNeverSeesI
   EXPECT_EQ(PollKeys(), Keys{});
   const std::string err = testing::internal::GetCapturedStderr();
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Dir().path())) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Dir().path()))
+    files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename().string().rfind("ombrith-", 0), 0u);
   EXPECT_EQ(files[0].extension(), ".png");
@@ -419,7 +424,8 @@ TEST_F(WindowHostTest, ThePictureFillsA4By3AreaLetterBoxedInTheWindow) {
   r.esdx = dac.data();
   platform::Int10(r);
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) platform::FrameMemory()[static_cast<uint16_t>(y * 320 + x)] = x < 160 ? 1 : 2;
+    for (int x = 0; x < 320; ++x)
+      platform::FrameMemory()[static_cast<uint16_t>(y * 320 + x)] = x < 160 ? 1 : 2;
   }
   Host().Poll(platform::PollKind::KeyTest);
   int w = 0, h = 0;
@@ -451,7 +457,8 @@ TEST_F(WindowHostTest, TextModeIsShownAsTheVgaDrawsIt) {
   Host().Poll(platform::PollKind::KeyTest);
   const output::ScreenState now = output::CaptureScreen();
   const output::Picture& drawn = Host().Drawn();
-  bool same = drawn.pixels == output::DrawScreen(now, true).pixels || drawn.pixels == output::DrawScreen(now, false).pixels;
+  bool same = drawn.pixels == output::DrawScreen(now, true).pixels ||
+              drawn.pixels == output::DrawScreen(now, false).pixels;
   EXPECT_TRUE(same);
   EXPECT_EQ(drawn.width, 720);
   int w = 0, h = 0;
@@ -464,7 +471,8 @@ TEST_F(WindowHostTest, TextModeIsShownAsTheVgaDrawsIt) {
   EXPECT_EQ(pixels[static_cast<std::size_t>(540 / 2 * w + 400)], 0xAA0000u);
   bool white_in_first_cell = false;
   for (int y = 0; y < 21; ++y) {
-    for (int x = 0; x < 9; ++x) white_in_first_cell |= pixels[static_cast<std::size_t>(y * w + x)] == 0xFFFFFFu;
+    for (int x = 0; x < 9; ++x)
+      white_in_first_cell |= pixels[static_cast<std::size_t>(y * w + x)] == 0xFFFFFFu;
   }
   EXPECT_TRUE(white_in_first_cell);
 }
@@ -497,7 +505,8 @@ TEST_F(WindowHostTest, BlinkingTextTurnsEvery16FramesWhileTheProgramWaits) {
   while (clock.Now() < until) {
     Host().Poll(platform::PollKind::KeyTest);
     // The B's left stroke, drawn or not.
-    const bool shown = Host().Drawn().pixels.size() == 720u * 400u && Host().Drawn().pixels[5 * 720 + 1] == 0xFFFF55u;
+    const bool shown = Host().Drawn().pixels.size() == 720u * 400u &&
+                       Host().Drawn().pixels[5 * 720 + 1] == 0xFFFF55u;
     if (phases.empty() || phases.back() != shown) phases.push_back(shown);
   }
   // The first frame, then a turn at least every 229 ms: on, off, on or off, on, off.
@@ -563,7 +572,8 @@ TEST_F(WindowHostTest, AfterAFailedStartClosingTheWindowEndsTheWait) {
   EXPECT_FALSE(key_sent) << "closing the window did not end the wait; the key did";
   EXPECT_LT(ended_at - close_at, std::chrono::milliseconds(250));
   SDL_Event e;
-  EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0) << "the close was left unread";
+  EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0)
+      << "the close was left unread";
 }
 
 TEST_F(WindowHostTest, AfterQuitTheWindowDoesNotWait) {
@@ -575,7 +585,9 @@ TEST_F(WindowHostTest, AfterQuitTheWindowDoesNotWait) {
 // The speaker as the sound device hears it, rendered offline.
 class OfflineSpeaker final : public hosts::SpeakerOutput {
  public:
-  explicit OfflineSpeaker(platform::Micros start) : start_(start) { synth_.SetTime(static_cast<double>(start)); }
+  explicit OfflineSpeaker(platform::Micros start) : start_(start) {
+    synth_.SetTime(static_cast<double>(start));
+  }
   void PortWritten(platform::Micros at, uint8_t value) override { synth_.PortWritten(at, value); }
   void ToneChanged(platform::Micros at, uint16_t hertz) override { synth_.ToneChanged(at, hertz); }
   std::vector<float> Render(double seconds) {
@@ -604,7 +616,8 @@ TEST_F(WindowHostTest, TheGenerateChirpIsASquareWaveWhosePeriodShrinksStepByStep
   // Step j plays one period of half-period 180 - j busy-wait iterations of 4 us.
   constexpr double samples_per_iteration = 4e-6 * hosts::SpeakerSynth::SampleRate;
   std::vector<double> periods;
-  for (std::size_t i = 0; i + 2 < crossings.size(); i += 2) periods.push_back(crossings[i + 2] - crossings[i]);
+  for (std::size_t i = 0; i + 2 < crossings.size(); i += 2)
+    periods.push_back(crossings[i + 2] - crossings[i]);
   ASSERT_GE(periods.size(), 78u);
   for (std::size_t j = 1; j < periods.size(); ++j) {
     const double expected = 2 * static_cast<double>(180 - j) * samples_per_iteration;

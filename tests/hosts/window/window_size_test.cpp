@@ -23,7 +23,8 @@ TEST_P(InitialWindowSize, FitsTheScreenAt4By3) {
   const Case& c = GetParam();
   const WindowSize size = hosts::InitialWindowSize(c.scale, c.usable);
   EXPECT_EQ(size, c.expected);
-  EXPECT_EQ(hosts::PictureArea(size.width, size.height), (hosts::Rect{0, 0, size.width, size.height}));
+  EXPECT_EQ(hosts::PictureArea(size.width, size.height),
+            (hosts::Rect{0, 0, size.width, size.height}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ScaleTooTallForTheScreen", 3, {1920, 1080}, {1296, 972}},
                     Case{"ScaleEightOnAnyScreen", 8, {3840, 2160}, {2592, 1944}},
                     Case{"ScaleOnAnUnknownScreen", 8, {0, 0}, {5120, 3840}}),
-    [](const testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<Case>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(LargestWindowSize, IsTheLargestScreenEachWay) {
   EXPECT_EQ(hosts::LargestWindowSize({{1600, 1200}}), (WindowSize{1600, 1200}));

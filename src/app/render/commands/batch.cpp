@@ -35,12 +35,15 @@ bool StopSignalled() { return hosts::PendingStopSignal() != 0; }
 uint32_t Processors() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<uint32_t>(CPU_COUNT(&set));
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<uint32_t>(CPU_COUNT(&set));
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? static_cast<uint32_t>(online) : 1;
 }
 
-std::string SignalText(int signal) { return std::to_string(signal) + " (" + ::strsignal(signal) + ")"; }
+std::string SignalText(int signal) {
+  return std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+}
 
 struct Worker {
   pid_t pid = -1;
@@ -64,7 +67,9 @@ class Tally {
         if (first_error.empty()) first_error = f.stats;
         continue;
       }
-      if (f.index >= count_ || f.index < printed || f.index >= printed + BatchShared::Window || done_[Slot(f.index)]) continue;
+      if (f.index >= count_ || f.index < printed || f.index >= printed + BatchShared::Window ||
+          done_[Slot(f.index)])
+        continue;
       done_[Slot(f.index)] = true;
       ++finished;
       if (!stats_.empty()) stats_[Slot(f.index)] = std::move(f.stats);
@@ -92,7 +97,9 @@ class Tally {
   std::string first_error;
 
  private:
-  static std::size_t Slot(uint64_t index) { return static_cast<std::size_t>(index % BatchShared::Window); }
+  static std::size_t Slot(uint64_t index) {
+    return static_cast<std::size_t>(index % BatchShared::Window);
+  }
   std::string TakeSlot(uint64_t index) {
     done_[Slot(index)] = false;
     return stats_.empty() ? std::string() : std::move(stats_[Slot(index)]);
@@ -115,7 +122,8 @@ class Batch {
       if (!Spawn(slot, BatchShared::None)) break;
     }
     if (workers_[0].pid > 0) return true;
-    std::cerr << "ombrith render: cannot start the batch's workers: " << std::strerror(errno) << "\n";
+    std::cerr << "ombrith render: cannot start the batch's workers: " << std::strerror(errno)
+              << "\n";
     return false;
   }
 
@@ -202,19 +210,26 @@ void Batch::WorkerEnded(std::size_t slot) {
   w.pid = -1;
   const uint64_t index = shared_.current[slot].load();
   shared_.current[slot].store(BatchShared::None);
-  if (!waited || (WIFEXITED(status) && (WEXITSTATUS(status) == WorkerDone || WEXITSTATUS(status) == WorkerFailed))) return;
-  const std::string why = WIFSIGNALED(status) ? "was killed by signal " + SignalText(WTERMSIG(status))
-                                              : "ended with status " + std::to_string(WEXITSTATUS(status));
-  if (index == BatchShared::None || index >= options_.count || tally_.Done(index) || stopping_) return;
+  if (!waited || (WIFEXITED(status) &&
+                  (WEXITSTATUS(status) == WorkerDone || WEXITSTATUS(status) == WorkerFailed)))
+    return;
+  const std::string why = WIFSIGNALED(status)
+                              ? "was killed by signal " + SignalText(WTERMSIG(status))
+                              : "ended with status " + std::to_string(WEXITSTATUS(status));
+  if (index == BatchShared::None || index >= options_.count || tally_.Done(index) || stopping_)
+    return;
   const std::string generation = std::to_string(options_.settings.generations + index);
   if (!made_again_.insert(index).second) {
-    lost_ = "ombrith render: generation " + generation + " could not be made: its worker " + why + ", twice";
+    lost_ = "ombrith render: generation " + generation + " could not be made: its worker " + why +
+            ", twice";
     Stop();
     return;
   }
-  Say("ombrith render: a worker " + why + " while making generation " + generation + "; it is made again");
+  Say("ombrith render: a worker " + why + " while making generation " + generation +
+      "; it is made again");
   if (!Spawn(slot, index)) {
-    lost_ = "ombrith render: generation " + generation + " could not be made again: " + std::strerror(errno);
+    lost_ = "ombrith render: generation " + generation +
+            " could not be made again: " + std::strerror(errno);
     Stop();
   }
 }
@@ -254,7 +269,8 @@ void Batch::Print(const std::string& lines) {
 void Batch::Run() {
   if (::isatty(STDERR_FILENO) == 1) progress_.emplace(TerminalProgressLine());
   const auto running = [this] {
-    return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.pipe >= 0; });
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [](const Worker& w) { return w.pipe >= 0; });
   };
   while (running()) {
     std::vector<Finished> reports;
@@ -277,8 +293,10 @@ int Batch::Finish() {
   if (output_failed_ && !StopSignalled()) return platform::ExitIoError;
   if (!tally_.first_error.empty() || !lost_.empty()) return platform::ExitIoError;
   if (tally_.finished < options_.count) {
-    std::cerr << "ombrith render: stopped after " << tally_.finished << " of " << options_.count << " landscapes\n";
-    return StopSignalled() ? platform::ExitAfterSignal(hosts::PendingStopSignal()) : platform::ExitIoError;
+    std::cerr << "ombrith render: stopped after " << tally_.finished << " of " << options_.count
+              << " landscapes\n";
+    return StopSignalled() ? platform::ExitAfterSignal(hosts::PendingStopSignal())
+                           : platform::ExitIoError;
   }
   return platform::ExitOk;
 }
@@ -288,24 +306,27 @@ int Batch::Finish() {
 std::optional<std::string> BatchUsageError(const RenderOptions& options) {
   const uint32_t first = options.settings.generations;
   if (uint64_t{first} + options.count - 1 > UINT32_MAX) {
-    return "--generations " + std::to_string(first) + " and --count " + std::to_string(options.count) +
-           " go past generation 4294967295";
+    return "--generations " + std::to_string(first) + " and --count " +
+           std::to_string(options.count) + " go past generation 4294967295";
   }
   std::vector<std::string> names;
   if (options.out) names.push_back(*options.out);
   names.insert(names.end(), options.heightmaps.begin(), options.heightmaps.end());
   if (options.mesh) names.push_back(*options.mesh);
   for (const std::string& name : names) {
-    if (!HasFileNameField(name)) return "with --count, every file name needs {n} or {seed}: " + output::Printable(name);
+    if (!HasFileNameField(name))
+      return "with --count, every file name needs {n} or {seed}: " + output::Printable(name);
   }
   return std::nullopt;
 }
 
 int RunBatch(const RenderOptions& options) {
   const uint32_t jobs = std::min(options.jobs > 0 ? options.jobs : Processors(), options.count);
-  void* memory = ::mmap(nullptr, sizeof(BatchShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory = ::mmap(nullptr, sizeof(BatchShared), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) {
-    std::cerr << "ombrith render: cannot share work between processes: " << std::strerror(errno) << "\n";
+    std::cerr << "ombrith render: cannot share work between processes: " << std::strerror(errno)
+              << "\n";
     return platform::ExitIoError;
   }
   auto* shared = new (memory) BatchShared;

@@ -41,13 +41,14 @@ std::string ProgressText(uint32_t done, uint32_t total, double seconds, int widt
     if (static_cast<int>(numbers.size()) <= room) return numbers;
     return count.substr(0, static_cast<std::size_t>(std::max(room, 0)));
   }
-  const int filled = static_cast<int>(static_cast<uint64_t>(done) * static_cast<uint64_t>(bar) / total);
-  return "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(bar - filled), '-') +
-         "]" + tail_text;
+  const int filled =
+      static_cast<int>(static_cast<uint64_t>(done) * static_cast<uint64_t>(bar) / total);
+  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+         std::string(static_cast<std::size_t>(bar - filled), '-') + "]" + tail_text;
 }
 
-ProgressLine::ProgressLine(std::function<void(const std::string&)> write, std::function<int()> width,
-                           std::function<Clock::time_point()> now)
+ProgressLine::ProgressLine(std::function<void(const std::string&)> write,
+                           std::function<int()> width, std::function<Clock::time_point()> now)
     : write_(std::move(write)), width_(std::move(width)), now_(std::move(now)), start_(now_()) {}
 
 void ProgressLine::Show(uint32_t done, uint32_t total, bool force) {
@@ -76,7 +77,8 @@ ProgressLine TerminalProgressLine() {
   return ProgressLine([](const std::string& text) { output::WriteAll(STDERR_FILENO, text); },
                       [] {
                         winsize size{};
-                        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return DefaultColumns;
+                        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+                          return DefaultColumns;
                         return static_cast<int>(size.ws_col);
                       },
                       [] { return ProgressLine::Clock::now(); });

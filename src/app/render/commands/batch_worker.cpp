@@ -19,7 +19,9 @@
 namespace app {
 namespace {
 
-bool StopAsked(const BatchShared& shared) { return hosts::PendingStopSignal() != 0 || shared.stop.load(); }
+bool StopAsked(const BatchShared& shared) {
+  return hosts::PendingStopSignal() != 0 || shared.stop.load();
+}
 
 // Waits while the landscape lies past the window, for the batch to take the
 // reports before it; false when a stop comes meanwhile.
@@ -33,7 +35,8 @@ bool WaitForRoom(const BatchShared& shared, uint64_t index) {
 
 // Makes one landscape and writes its files; false to end the worker, with
 // its status set.
-bool MakeOne(const RenderOptions& options, BatchShared& shared, uint64_t index, int report, int& status) {
+bool MakeOne(const RenderOptions& options, BatchShared& shared, uint64_t index, int report,
+             int& status) {
   const auto generation = static_cast<uint32_t>(options.settings.generations + index);
   const Landscape landscape = MakeLandscape(options.settings, generation, options.out.has_value());
   std::string error;
@@ -47,15 +50,16 @@ bool MakeOne(const RenderOptions& options, BatchShared& shared, uint64_t index, 
     shared.stop.store(true);  // the others stop too
     return false;
   }
-  const std::string stats = options.stats ? StatsJson(landscape, options.GroundOf()) : std::string();
+  const std::string stats =
+      options.stats ? StatsJson(landscape, options.GroundOf()) : std::string();
   // The batch gone, there is no one to report to.
   return output::WriteAll(report, Record({static_cast<uint32_t>(index), stats}));
 }
 
 }  // namespace
 
-[[noreturn]] void Work(const RenderOptions& options, BatchShared& shared, int slot, uint64_t first, int report,
-                       pid_t batch) {
+[[noreturn]] void Work(const RenderOptions& options, BatchShared& shared, int slot, uint64_t first,
+                       int report, pid_t batch) {
   // A stop signal ends the worker between landscapes, or a write it holds
   // up, never in a file. It ends with the batch, should that be killed.
   hosts::CatchStopSignals({.again_ends_process = false});

@@ -28,13 +28,13 @@ struct BatchShared {
 
 // Worker exit statuses: what is not one of these (a signal, an abort) is a
 // worker lost, whose landscape in hand is made again.
-inline constexpr int WorkerDone = 0;     // done, or stopped as asked
+inline constexpr int WorkerDone = 0;    // done, or stopped as asked
 inline constexpr int WorkerFailed = 1;  // a file could not be written, and the report says which
 
 // Runs in the forked worker and never returns. first is a landscape to make
 // before taking others from the shared counter (one a lost worker left), or
 // BatchShared::None.
-[[noreturn]] void Work(const RenderOptions& options, BatchShared& shared, int slot, uint64_t first, int report,
-                       pid_t batch);
+[[noreturn]] void Work(const RenderOptions& options, BatchShared& shared, int slot, uint64_t first,
+                       int report, pid_t batch);
 
 }  // namespace app

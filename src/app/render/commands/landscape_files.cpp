@@ -42,21 +42,25 @@ bool HasFileNameField(const std::string& name) {
 LandscapeFiles FilesOf(const RenderOptions& options, const Landscape& landscape) {
   LandscapeFiles files;
   if (options.out) files.out = ExpandFileName(*options.out, landscape);
-  for (const std::string& name : options.heightmaps) files.heightmaps.push_back(ExpandFileName(name, landscape));
+  for (const std::string& name : options.heightmaps)
+    files.heightmaps.push_back(ExpandFileName(name, landscape));
   if (options.mesh) files.mesh = ExpandFileName(*options.mesh, landscape);
   return files;
 }
 
-bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape, const LandscapeFiles& files,
-                         std::string& error) {
+bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape,
+                         const LandscapeFiles& files, std::string& error) {
   const Ground ground = options.GroundOf();
   if (files.out) {
-    const std::string png = output::EncodeFramePng(landscape.frame.data(), landscape.palette.data(), options.scale,
-                                                   options.aspect, output::PictureText(SettingsText(landscape.settings)));
+    const std::string png = output::EncodeFramePng(
+        landscape.frame.data(), landscape.palette.data(), options.scale, options.aspect,
+        output::PictureText(SettingsText(landscape.settings)));
     if (!WriteRenderFile(*files.out, png, error)) return false;
   }
   for (const std::string& path : files.heightmaps) {
-    if (!WriteRenderFile(path, HeightMapFile(output::FileExtension(path), landscape, ground), error)) return false;
+    if (!WriteRenderFile(path, HeightMapFile(output::FileExtension(path), landscape, ground),
+                         error))
+      return false;
   }
   if (files.mesh) {
     const std::string mesh = MeshFile(output::FileExtension(*files.mesh), landscape, ground);

@@ -19,8 +19,8 @@ struct LandscapeFiles {
 LandscapeFiles FilesOf(const RenderOptions& options, const Landscape& landscape);
 
 // Writes them; false when one cannot be written, with error the one line that says so.
-bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape, const LandscapeFiles& files,
-                         std::string& error);
+bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscape,
+                         const LandscapeFiles& files, std::string& error);
 
 // {n} as the generation, {seed} as the seed before it in 8 hex digits.
 std::string ExpandFileName(const std::string& name, const Landscape& landscape);

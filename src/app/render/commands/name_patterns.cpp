@@ -89,8 +89,10 @@ class Reader {
     if (AtEnd(p)) return {};
     const Atom& a = atoms_[p.atom];
     switch (a.kind) {
-      case Atom::Kind::Char: return p.read == 0 ? Chars().set(static_cast<unsigned char>(a.c)) : Chars();
-      case Atom::Kind::Seed: return p.read < SeedDigits ? Range('0', '9') | Range('A', 'F') : Chars();
+      case Atom::Kind::Char:
+        return p.read == 0 ? Chars().set(static_cast<unsigned char>(a.c)) : Chars();
+      case Atom::Kind::Seed:
+        return p.read < SeedDigits ? Range('0', '9') | Range('A', 'F') : Chars();
       case Atom::Kind::Generation:
         if (p.read < 0 || p.read >= longest_) return {};
         if (p.read > 0) return Range('0', '9');
@@ -110,7 +112,8 @@ class Reader {
   bool Ends(const Position& p) const {
     const Atom& a = atoms_[p.atom];
     if (a.kind == Atom::Kind::Seed) return p.read == SeedDigits;
-    if (a.kind == Atom::Kind::Generation) return p.read < 0 || (p.read >= shortest_ && p.read <= longest_);
+    if (a.kind == Atom::Kind::Generation)
+      return p.read < 0 || (p.read >= shortest_ && p.read <= longest_);
     return false;
   }
 
@@ -119,7 +122,9 @@ class Reader {
   int shortest_, longest_;
 };
 
-bool HasField(const std::string& pattern, std::string_view field) { return pattern.find(field) != std::string::npos; }
+bool HasField(const std::string& pattern, std::string_view field) {
+  return pattern.find(field) != std::string::npos;
+}
 
 }  // namespace
 
@@ -148,7 +153,8 @@ bool CanCoincide(const std::string& a, const std::string& b, const Generations& 
     if (x.AtEnd(p) && y.AtEnd(q)) return true;
     const Chars both = x.Next(p) & y.Next(q);
     for (int c = 0; c < 256; ++c) {
-      if (both.test(static_cast<std::size_t>(c))) visit(x.Step(p, static_cast<char>(c)), y.Step(q, static_cast<char>(c)));
+      if (both.test(static_cast<std::size_t>(c)))
+        visit(x.Step(p, static_cast<char>(c)), y.Step(q, static_cast<char>(c)));
     }
   }
   return false;
@@ -156,8 +162,11 @@ bool CanCoincide(const std::string& a, const std::string& b, const Generations& 
 
 std::string CanonicalPattern(const std::string& pattern) {
   const std::size_t field = std::min(pattern.find(GenerationField), pattern.find(SeedField));
-  const std::size_t slash = field == std::string::npos ? pattern.rfind('/') : pattern.rfind('/', field);
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
+  const std::size_t slash =
+      field == std::string::npos ? pattern.rfind('/') : pattern.rfind('/', field);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : pattern.substr(0, slash);
   std::string canonical = output::CanonicalName(folder);
   if (canonical.empty() || canonical.back() != '/') canonical += '/';
   // The rest, part by part, without empty or "." parts.

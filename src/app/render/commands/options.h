@@ -17,16 +17,18 @@ struct RenderOptions {
   std::optional<std::string> out;  // the picture, PNG; "-" is standard output
   uint32_t scale = 1;
   bool aspect = false;
-  std::vector<std::string> heightmaps;  // each one of HeightMapExtensions (render/formats/file_kinds.h)
-  std::optional<std::string> mesh;      // one of MeshExtensions (likewise)
-  double spacing = 30.0;                // metres between neighbouring grid points
-  double height_scale = 10.0;            // metres a step of height
+  std::vector<std::string>
+      heightmaps;                   // each one of HeightMapExtensions (render/formats/file_kinds.h)
+  std::optional<std::string> mesh;  // one of MeshExtensions (likewise)
+  double spacing = 30.0;            // metres between neighbouring grid points
+  double height_scale = 10.0;       // metres a step of height
   bool stats = false;
-  uint32_t count = 1;  // landscapes in a batch, the generations-th on
-  uint32_t jobs = 0;   // worker processes of a batch; 0 for one a processor
+  uint32_t count = 1;               // landscapes in a batch, the generations-th on
+  uint32_t jobs = 0;                // worker processes of a batch; 0 for one a processor
   std::optional<std::string> from;  // a picture whose settings are taken
   // Settings given on the command line, which win over those --from reads.
-  bool seed_given = false, roughness_given = false, generations_given = false, views_given = false, edges_given = false;
+  bool seed_given = false, roughness_given = false, generations_given = false, views_given = false,
+       edges_given = false;
 
   Ground GroundOf() const { return {spacing, height_scale}; }
 };

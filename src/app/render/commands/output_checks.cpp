@@ -30,8 +30,10 @@ std::vector<Output> OutputsOf(const RenderOptions& options) {
 }
 
 std::string Both(const Output& a, const Output& b) {
-  if (a.option == b.option) return a.option + " " + output::Printable(a.name) + " and " + output::Printable(b.name);
-  return a.option + " " + output::Printable(a.name) + " and " + b.option + " " + output::Printable(b.name);
+  if (a.option == b.option)
+    return a.option + " " + output::Printable(a.name) + " and " + output::Printable(b.name);
+  return a.option + " " + output::Printable(a.name) + " and " + b.option + " " +
+         output::Printable(b.name);
 }
 
 // The name the one landscape of a render writes for a pattern.
@@ -41,7 +43,8 @@ std::string NameOfSingle(const RenderOptions& options, const std::string& patter
   const uint32_t generation = options.settings.generations;
   landscape.seed_before =
       generation == 0 ? options.settings.seed
-                      : terrain::JumpRandom(options.settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
+                      : terrain::JumpRandom(options.settings.seed,
+                                            uint64_t{generation - 1} * terrain::PointsPerRun);
   return ExpandFileName(pattern, landscape);
 }
 
@@ -70,15 +73,19 @@ std::optional<std::string> StatsFile() {
   return std::string(link, static_cast<std::size_t>(n));
 }
 
-std::optional<std::string> CheckBatch(const RenderOptions& options, const std::vector<Output>& outputs) {
-  const Generations generations{options.settings.generations, options.settings.generations + options.count - 1};
+std::optional<std::string> CheckBatch(const RenderOptions& options,
+                                      const std::vector<Output>& outputs) {
+  const Generations generations{options.settings.generations,
+                                options.settings.generations + options.count - 1};
   for (const Output& o : outputs) {
     if (InDescriptorFolder(o.name)) {
-      return "with --count, file names must name files, not descriptors: " + output::Printable(o.name);
+      return "with --count, file names must name files, not descriptors: " +
+             output::Printable(o.name);
     }
     if (!TellsApart(o.name, generations)) {
       return output::Printable(o.name) +
-             " would give two landscapes one name: generation 0 keeps the seed generation 1 starts from (use {n})";
+             " would give two landscapes one name: generation 0 keeps the seed generation 1 starts "
+             "from (use {n})";
     }
   }
   std::vector<std::string> canonical;

@@ -1,10 +1,10 @@
 #include "app/render/commands/render.h"
 
+#include <signal.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <signal.h>
 
 #include "app/render/commands/batch.h"
 #include "app/render/commands/landscape_files.h"
@@ -75,10 +75,13 @@ class RenderSignals {
 };
 
 int RenderOne(const RenderOptions& options) {
-  const Landscape landscape = MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
+  const Landscape landscape =
+      MakeLandscape(options.settings, options.settings.generations, options.out.has_value());
   std::string error;
-  const bool written = !StopSignalled() && WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
-                       (!options.stats || WriteRenderFile("-", StatsJson(landscape, options.GroundOf()), error));
+  const bool written =
+      !StopSignalled() &&
+      WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error) &&
+      (!options.stats || WriteRenderFile("-", StatsJson(landscape, options.GroundOf()), error));
   if (StopSignalled()) return platform::ExitAfterSignal(hosts::PendingStopSignal());
   if (!written) std::cerr << error << "\n";
   return written ? platform::ExitOk : platform::ExitIoError;
@@ -96,7 +99,8 @@ int RunRender(RenderOptions options) {
     return platform::ExitUsage;
   }
   if (options.out && output::IsTerminalOutput(*options.out)) {
-    std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard output, or give --out a file name\n";
+    std::cerr << "ombrith render: will not write a PNG picture to a terminal: redirect standard "
+                 "output, or give --out a file name\n";
     return platform::ExitUsage;
   }
   if (options.from && !TakeSettingsFrom(*options.from, options)) return platform::ExitUsage;

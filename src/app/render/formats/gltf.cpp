@@ -62,9 +62,11 @@ std::string GltfFile(const Mesh& mesh, bool binary) {
     for (const uint32_t i : t) indices.push_back(static_cast<uint16_t>(i));
   }
 
-  const int positions = AddAccessor(model, AddView(model, mesh.positions, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                    TINYGLTF_COMPONENT_TYPE_FLOAT, mesh.positions.size(), TINYGLTF_TYPE_VEC3);
-  std::vector<double> low(3, std::numeric_limits<double>::max()), high(3, std::numeric_limits<double>::lowest());
+  const int positions =
+      AddAccessor(model, AddView(model, mesh.positions, TINYGLTF_TARGET_ARRAY_BUFFER),
+                  TINYGLTF_COMPONENT_TYPE_FLOAT, mesh.positions.size(), TINYGLTF_TYPE_VEC3);
+  std::vector<double> low(3, std::numeric_limits<double>::max()),
+      high(3, std::numeric_limits<double>::lowest());
   for (const auto& p : mesh.positions) {
     for (std::size_t i = 0; i < 3; ++i) {
       low[i] = std::min(low[i], static_cast<double>(p[i]));
@@ -73,12 +75,14 @@ std::string GltfFile(const Mesh& mesh, bool binary) {
   }
   model.accessors[static_cast<std::size_t>(positions)].minValues = low;
   model.accessors[static_cast<std::size_t>(positions)].maxValues = high;
-  const int normals = AddAccessor(model, AddView(model, mesh.normals, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                  TINYGLTF_COMPONENT_TYPE_FLOAT, mesh.normals.size(), TINYGLTF_TYPE_VEC3);
+  const int normals =
+      AddAccessor(model, AddView(model, mesh.normals, TINYGLTF_TARGET_ARRAY_BUFFER),
+                  TINYGLTF_COMPONENT_TYPE_FLOAT, mesh.normals.size(), TINYGLTF_TYPE_VEC3);
   const int colour = AddAccessor(model, AddView(model, colours, TINYGLTF_TARGET_ARRAY_BUFFER),
                                  TINYGLTF_COMPONENT_TYPE_FLOAT, colours.size(), TINYGLTF_TYPE_VEC3);
-  const int index = AddAccessor(model, AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, indices.size(), TINYGLTF_TYPE_SCALAR);
+  const int index =
+      AddAccessor(model, AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                  TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, indices.size(), TINYGLTF_TYPE_SCALAR);
 
   tinygltf::Material material;
   material.name = "landscape";

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int Side = terrain::MapSize;
 
-uint16_t Value(int16_t h) { return static_cast<uint16_t>((h + terrain::MaxHeight) * HeightValueStep); }
+uint16_t Value(int16_t h) {
+  return static_cast<uint16_t>((h + terrain::MaxHeight) * HeightValueStep);
+}
 
 std::string Hex32(uint32_t value) {
   char text[11];
@@ -33,7 +35,8 @@ std::string Samples(bool little_endian, const Landscape& landscape) {
   samples.reserve(Side * Side * 2);
   for (int z = 0; z < Side; ++z) {
     for (int x = 0; x < Side; ++x) {
-      const uint16_t s = Value(landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)]);
+      const uint16_t s =
+          Value(landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)]);
       const auto high = static_cast<char>(s >> 8);
       const auto low = static_cast<char>(s & 0xFF);
       samples += little_endian ? low : high;
@@ -45,14 +48,16 @@ std::string Samples(bool little_endian, const Landscape& landscape) {
 
 }  // namespace
 
-std::string HeightMapFile(const std::string& extension, const Landscape& landscape, const Ground& ground) {
+std::string HeightMapFile(const std::string& extension, const Landscape& landscape,
+                          const Ground& ground) {
   if (extension == ".json") return StatsJson(landscape, ground);
   if (extension == ".csv") {
     std::string out;
     for (int z = 0; z < Side; ++z) {
       for (int x = 0; x < Side; ++x) {
         if (x > 0) out += ',';
-        out += std::to_string(landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)]);
+        out += std::to_string(
+            landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)]);
       }
       out += '\n';
     }
@@ -85,23 +90,28 @@ std::string StatsJson(const Landscape& landscape, const Ground& ground) {
   const double metres_per_value = ground.height_scale / HeightValueStep;
   const double full_range = 65535 * metres_per_value;
   const std::string heightmap =
-      "{\"value\": \"(h + 63) * 520\", \"min\": " + std::to_string(Value(static_cast<int16_t>(low))) +
+      "{\"value\": \"(h + 63) * 520\", \"min\": " +
+      std::to_string(Value(static_cast<int16_t>(low))) +
       ", \"max\": " + std::to_string(Value(static_cast<int16_t>(high))) +
-      ", \"sea_level\": " + std::to_string(Value(terrain::SeaLevel)) + ", \"size\": " + std::to_string(Side) +
-      ", \"spacing_m\": " + Number(ground.spacing) + ", \"metres_per_value\": " + Number(metres_per_value) +
+      ", \"sea_level\": " + std::to_string(Value(terrain::SeaLevel)) +
+      ", \"size\": " + std::to_string(Side) + ", \"spacing_m\": " + Number(ground.spacing) +
+      ", \"metres_per_value\": " + Number(metres_per_value) +
       ", \"value_0_m\": " + Number(-terrain::MaxHeight * ground.height_scale) +
       ", \"far_side\": \"row 0\", \"left\": \"column 0\"}";
-  const std::string engines = "{\"unity_terrain_height_m\": " + Number(full_range) +
-                              ", \"unity_terrain_width_m\": " + Number((Side - 1) * ground.spacing) +
-                              ", \"unreal_z_scale\": " + Number(metres_per_value * 100 * 128) +
-                              ", \"unreal_xy_scale\": " + Number(ground.spacing * 100) +
-                              ", \"godot_height_m\": " + Number(full_range) + "}";
-  return "{\"seed_before\": \"" + Hex32(landscape.settings.seed) + "\", \"seed_after\": \"" + Hex32(landscape.seed_after) +
-         "\", \"min\": " + std::to_string(low) + ", \"max\": " + std::to_string(high) +
-         ", \"clamped\": " + std::to_string(landscape.clamped) + ", \"land\": " + std::to_string(land) +
-         ", \"generation\": " + std::to_string(landscape.Generation()) + ", \"generation_seed\": \"" +
-         Hex32(landscape.seed_before) + "\", \"heightmap\": " + heightmap +
-         ", \"z_scale\": " + engines + "}\n";
+  const std::string engines =
+      "{\"unity_terrain_height_m\": " + Number(full_range) +
+      ", \"unity_terrain_width_m\": " + Number((Side - 1) * ground.spacing) +
+      ", \"unreal_z_scale\": " + Number(metres_per_value * 100 * 128) +
+      ", \"unreal_xy_scale\": " + Number(ground.spacing * 100) +
+      ", \"godot_height_m\": " + Number(full_range) + "}";
+  return "{\"seed_before\": \"" + Hex32(landscape.settings.seed) + "\", \"seed_after\": \"" +
+         Hex32(landscape.seed_after) + "\", \"min\": " + std::to_string(low) +
+         ", \"max\": " + std::to_string(high) +
+         ", \"clamped\": " + std::to_string(landscape.clamped) +
+         ", \"land\": " + std::to_string(land) +
+         ", \"generation\": " + std::to_string(landscape.Generation()) +
+         ", \"generation_seed\": \"" + Hex32(landscape.seed_before) +
+         "\", \"heightmap\": " + heightmap + ", \"z_scale\": " + engines + "}\n";
 }
 
 }  // namespace app

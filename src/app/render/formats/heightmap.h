@@ -13,7 +13,8 @@ inline constexpr int HeightValueStep = 520;  // heights -63..63 spread over 0..6
 
 // The file for one of HeightMapExtensions; .json is the statistics
 // and import numbers of StatsJson, on one line.
-std::string HeightMapFile(const std::string& extension, const Landscape& landscape, const Ground& ground);
+std::string HeightMapFile(const std::string& extension, const Landscape& landscape,
+                          const Ground& ground);
 
 // Seeds, height range, clamped and land counts, and what an engine import
 // needs, as one JSON object on one line.

@@ -24,23 +24,26 @@ void Append(std::string& out, const T& value) {
 }
 
 std::string ObjFile(const Mesh& mesh) {
-  std::string out = "# Ombrith landscape: 129 x 129 vertices in metres, +Y up, the far side at -Z\n";
+  std::string out =
+      "# Ombrith landscape: 129 x 129 vertices in metres, +Y up, the far side at -Z\n";
   char line[160];
   for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
     const auto& p = mesh.positions[i];
     const auto& c = mesh.colours[i];
     // Vertex colours after the position, as Blender, MeshLab and assimp read them.
     std::snprintf(line, sizeof line, "v %.9g %.9g %.9g %.6g %.6g %.6g\n", static_cast<double>(p[0]),
-                  static_cast<double>(p[1]), static_cast<double>(p[2]), c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+                  static_cast<double>(p[1]), static_cast<double>(p[2]), c[0] / 255.0, c[1] / 255.0,
+                  c[2] / 255.0);
     out += line;
   }
   for (const auto& n : mesh.normals) {
-    std::snprintf(line, sizeof line, "vn %.6g %.6g %.6g\n", static_cast<double>(n[0]), static_cast<double>(n[1]),
-                  static_cast<double>(n[2]));
+    std::snprintf(line, sizeof line, "vn %.6g %.6g %.6g\n", static_cast<double>(n[0]),
+                  static_cast<double>(n[1]), static_cast<double>(n[2]));
     out += line;
   }
   for (const auto& t : mesh.triangles) {
-    std::snprintf(line, sizeof line, "f %u//%u %u//%u %u//%u\n", t[0] + 1, t[0] + 1, t[1] + 1, t[1] + 1, t[2] + 1, t[2] + 1);
+    std::snprintf(line, sizeof line, "f %u//%u %u//%u %u//%u\n", t[0] + 1, t[0] + 1, t[1] + 1,
+                  t[1] + 1, t[2] + 1, t[2] + 1);
     out += line;
   }
   return out;
@@ -55,7 +58,8 @@ std::string StlFile(const Mesh& mesh) {
   Append(out, static_cast<uint32_t>(mesh.triangles.size()));
   auto stl = [](const std::array<float, 3>& p) { return std::array<float, 3>{p[0], -p[2], p[1]}; };
   for (const auto& t : mesh.triangles) {
-    const auto a = stl(mesh.positions[t[0]]), b = stl(mesh.positions[t[1]]), c = stl(mesh.positions[t[2]]);
+    const auto a = stl(mesh.positions[t[0]]), b = stl(mesh.positions[t[1]]),
+               c = stl(mesh.positions[t[2]]);
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
@@ -82,13 +86,15 @@ Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
   const int last = MeshSide - 1;
   const double centre = last / 2.0;
   auto metres = [&](int x, int z) {
-    return landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)] * height_scale;
+    return landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)] *
+           height_scale;
   };
   const uint8_t* palette = landscape.palette.data();
   for (int z = 0; z < MeshSide; ++z) {
     for (int x = 0; x < MeshSide; ++x) {
       const int16_t h = landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
-      mesh.positions.push_back({static_cast<float>((x - centre) * spacing), static_cast<float>(h * height_scale),
+      mesh.positions.push_back({static_cast<float>((x - centre) * spacing),
+                                static_cast<float>(h * height_scale),
                                 static_cast<float>((z - centre) * spacing)});
       // The slope by central differences, one-sided at the edges.
       const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, last);
@@ -96,9 +102,11 @@ Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
       const double dx = (metres(x1, z) - metres(x0, z)) / ((x1 - x0) * spacing);
       const double dz = (metres(x, z1) - metres(x, z0)) / ((z1 - z0) * spacing);
       const double length = std::sqrt(dx * dx + 1 + dz * dz);
-      mesh.normals.push_back({static_cast<float>(-dx / length), static_cast<float>(1 / length), static_cast<float>(-dz / length)});
+      mesh.normals.push_back({static_cast<float>(-dx / length), static_cast<float>(1 / length),
+                              static_cast<float>(-dz / length)});
       const uint8_t* c = palette + 3 * PaletteIndex(h);
-      mesh.colours.push_back({output::Expand6To8(c[0]), output::Expand6To8(c[1]), output::Expand6To8(c[2])});
+      mesh.colours.push_back(
+          {output::Expand6To8(c[0]), output::Expand6To8(c[1]), output::Expand6To8(c[2])});
     }
   }
   mesh.triangles.reserve(MeshTriangles);
@@ -113,7 +121,8 @@ Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
   return mesh;
 }
 
-std::string MeshFile(const std::string& extension, const Landscape& landscape, const Ground& ground) {
+std::string MeshFile(const std::string& extension, const Landscape& landscape,
+                     const Ground& ground) {
   const Mesh mesh = BuildMesh(landscape, ground);
   if (extension == ".obj") return ObjFile(mesh);
   if (extension == ".stl") return StlFile(mesh);

@@ -33,6 +33,7 @@ struct Mesh {
 Mesh BuildMesh(const Landscape& landscape, const Ground& ground);
 
 // The file for one of MeshExtensions; empty when tinygltf fails.
-std::string MeshFile(const std::string& extension, const Landscape& landscape, const Ground& ground);
+std::string MeshFile(const std::string& extension, const Landscape& landscape,
+                     const Ground& ground);
 
 }  // namespace app

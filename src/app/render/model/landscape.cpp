@@ -16,10 +16,14 @@ namespace app {
 namespace {
 
 // The Settings list's entries run 1..3 in the order of the choices.
-float RoughnessOf(Roughness roughness) { return driver::RoughnessTable[static_cast<std::size_t>(roughness) + 1]; }
+float RoughnessOf(Roughness roughness) {
+  return driver::RoughnessTable[static_cast<std::size_t>(roughness) + 1];
+}
 
 uint8_t EdgeModeOf(Edges edges) {
-  return edges == Edges::None ? display::NoEdges : edges == Edges::Black ? display::BlackEdges : display::SmartEdges;
+  return edges == Edges::None    ? display::NoEdges
+         : edges == Edges::Black ? display::BlackEdges
+                                 : display::SmartEdges;
 }
 
 }  // namespace
@@ -41,7 +45,8 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
     // Every Generate clears the map and draws the same number of values, so
     // only the last one shows: it starts where the others would have left
     // the random source.
-    terrain::Terrain.RandomSeed = terrain::JumpRandom(settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
+    terrain::Terrain.RandomSeed =
+        terrain::JumpRandom(settings.seed, uint64_t{generation - 1} * terrain::PointsPerRun);
     landscape.seed_before = terrain::Terrain.RandomSeed;
     landscape.clamped = driver::GenerateLandscape();
   } else {
@@ -57,7 +62,8 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
   if (draw) {
     display::Display.EdgeMode = EdgeModeOf(settings.edges);
     display::DrawLandscape();
-    landscape.frame.assign(platform::FrameMemory().data(), platform::FrameMemory().data() + platform::FrameBytes);
+    landscape.frame.assign(platform::FrameMemory().data(),
+                           platform::FrameMemory().data() + platform::FrameBytes);
   }
   platform::AttachHost(nullptr);
   return landscape;

@@ -17,9 +17,9 @@ struct Landscape {
   RenderSettings settings;
   uint32_t seed_before = 0;  // RandomSeed before its Generate
   uint32_t seed_after = 0;   // and after it
-  int clamped = 0;          // heights that the last clamp cut back
+  int clamped = 0;           // heights that the last clamp cut back
   terrain::HeightGrid heights{};
-  std::vector<uint8_t> frame;           // 320 x 200 palette indices, when drawn
+  std::vector<uint8_t> frame;          // 320 x 200 palette indices, when drawn
   std::array<uint8_t, 768> palette{};  // six-bit red, green, blue
 
   uint32_t Generation() const { return settings.generations; }  // 0 for the cleared map

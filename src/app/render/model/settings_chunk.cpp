@@ -1,11 +1,12 @@
 #include "app/render/model/settings_chunk.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,11 @@ namespace app {
 std::string SettingsText(const RenderSettings& settings) {
   char seed[11];
   std::snprintf(seed, sizeof seed, "0x%08X", settings.seed);
-  std::string text = "--seed " + std::string(seed) + " --roughness " + std::string(NameOf(RoughnessNames, settings.roughness)) +
-                     " --generations " + std::to_string(settings.generations);
-  for (const ViewChange view : settings.views) text += " --view " + std::string(NameOf(ViewNames, view));
+  std::string text = "--seed " + std::string(seed) + " --roughness " +
+                     std::string(NameOf(RoughnessNames, settings.roughness)) + " --generations " +
+                     std::to_string(settings.generations);
+  for (const ViewChange view : settings.views)
+    text += " --view " + std::string(NameOf(ViewNames, view));
   return text + " --edges " + std::string(NameOf(EdgeNames, settings.edges));
 }
 
@@ -58,7 +61,8 @@ std::optional<RenderSettings> ParseSettingsChunk(std::string_view text) {
   return settings;
 }
 
-std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const std::string& name, std::string& error) {
+std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const std::string& name,
+                                             std::string& error) {
   using Fault = output::PngChunkReader::Fault;
   constexpr std::string_view Keyword("Ombrith-Settings\0", 17);
   std::optional<std::string> settings;
@@ -70,20 +74,30 @@ std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const 
     const std::optional<output::PngChunk> chunk = png.Next();
     if (!chunk || chunk->type == "IEND") break;
     const std::string_view data = chunk->data;
-    if (!settings && chunk->type == "tEXt" && data.substr(0, Keyword.size()) == Keyword) settings = data.substr(Keyword.size());
+    if (!settings && chunk->type == "tEXt" && data.substr(0, Keyword.size()) == Keyword)
+      settings = data.substr(Keyword.size());
   }
   const std::string& in = png.ProblemChunk();
   switch (png.Problem()) {
     case Fault::None: error = name + " is not a whole PNG: it ends before its image data"; break;
-    case Fault::NotPng: error = name + (png.BytesRead() == 0 ? " is empty, not a PNG" : " is not a PNG"); break;
-    case Fault::NoHeader: error = name + " is not a whole PNG: its first chunk is " + in + ", not the header (IHDR)"; break;
+    case Fault::NotPng:
+      error = name + (png.BytesRead() == 0 ? " is empty, not a PNG" : " is not a PNG");
+      break;
+    case Fault::NoHeader:
+      error = name + " is not a whole PNG: its first chunk is " + in + ", not the header (IHDR)";
+      break;
     case Fault::CutShort: error = name + " is cut short before its image data"; break;
-    case Fault::BadCrc: error = name + " is damaged: the CRC of its " + in + " chunk is wrong"; break;
+    case Fault::BadCrc:
+      error = name + " is damaged: the CRC of its " + in + " chunk is wrong";
+      break;
     case Fault::Damaged: error = name + " is damaged: it has a chunk that cannot be a PNG's"; break;
     case Fault::PastLimit:
-      error = name + " has more than " + std::to_string(SettingsReadLimit >> 10) + " KiB before its image data";
+      error = name + " has more than " + std::to_string(SettingsReadLimit >> 10) +
+              " KiB before its image data";
       break;
-    case Fault::ReadError: error = "cannot read " + name + ": " + std::strerror(png.ReadErrno()); break;
+    case Fault::ReadError:
+      error = "cannot read " + name + ": " + std::strerror(png.ReadErrno());
+      break;
   }
   return std::nullopt;
 }

@@ -30,7 +30,8 @@ inline constexpr std::size_t SettingsReadLimit = std::size_t{1} << 20;
 // more) among the chunks before the image data (IDAT), which are read whole
 // and checked, and no further. nullopt, with error set to one line about the
 // file called name, when they are not a PNG's, or hold no such chunk.
-std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const std::string& name, std::string& error);
+std::optional<std::string> FindSettingsChunk(output::PngChunkReader& png, const std::string& name,
+                                             std::string& error);
 // The same over the bytes of a file held whole.
 std::optional<std::string> FindSettingsChunk(std::string_view png);
 // The same for the file at path, read only so far, never waiting for a FIFO's writer.
