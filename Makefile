@@ -6,6 +6,7 @@
 # make deb    the Debian package, build/ombrith_<version>_<arch>.deb
 # make web    the page in build-web/site/; make serve serves it on 127.0.0.1:$(PORT)
 # make test-web  the page tested in headless Chromium
+# make lint   the code's layout, file lengths and clang-tidy's findings (CI fails on any)
 # Each target installs only the Debian packages its own use needs
 # (scripts/install-deps USE...): make run no test tools, no fuzzing toolchain.
 
@@ -20,7 +21,7 @@ CMAKE_FLAGS ?=
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run test bench fuzz web serve test-web test-web-tools bench-web deps deps-test deps-bench deps-fuzz deps-package deps-web configure build program installable clean install uninstall deb
+.PHONY: all run test bench fuzz web serve test-web test-web-tools bench-web deps deps-test deps-bench deps-fuzz deps-package deps-web deps-lint lint configure build program installable clean install uninstall deb
 
 all: build
 
@@ -36,6 +37,8 @@ deps-package:
 	@scripts/install-deps package
 deps-web:
 	@scripts/install-deps web
+deps-lint:
+	@scripts/install-deps lint
 
 # Configured every time (a second or so): the tests and benchmarks are built
 # only where their libraries are installed, so a tree first built by make run
@@ -69,6 +72,11 @@ uninstall:
 
 deb: deps-package installable
 	cd $(BUILD) && cpack
+
+# The layout against .clang-format, files of 400 lines at most, and
+# clang-tidy's checks (.clang-tidy) on the program's compile commands.
+lint: deps-lint program
+	@scripts/lint $(BUILD)
 
 # No tests found is a failure: a missing test library must not pass for green.
 test: deps-test build

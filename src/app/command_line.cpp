@@ -92,7 +92,8 @@ class Parser {
   // An option with one value: `accept` checks the text and takes it into the
   // settings; takes says what it needs, for the errors.
   CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string& value_name,
-                        const std::string& takes, Accept accept, const std::string& description) {
+                        const std::string& takes, const Accept& accept,
+                        const std::string& description) {
     takes_[name] = takes;
     return app
         .add_option_function<std::string>(
@@ -107,11 +108,11 @@ class Parser {
   // An option that may be given again and again: fits checks each value,
   // take has them all, in the order given.
   CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::string& value_name,
-                           const std::string& takes, Accept fits,
-                           std::function<void(const std::vector<std::string>&)> take,
+                           const std::string& takes, const Accept& fits,
+                           const std::function<void(const std::vector<std::string>&)>& take,
                            const std::string& description) {
     takes_[name] = takes;
-    return app.add_option_function<std::vector<std::string>>(name, std::move(take), description)
+    return app.add_option_function<std::vector<std::string>>(name, take, description)
         ->type_name(value_name)
         ->check([this, name, takes, fits](const std::string& text) {
           if (fits(text)) return std::string();

@@ -41,70 +41,73 @@ ScriptEvent ButtonEvent(Kind kind, platform::MouseButton button) {
   return e;
 }
 
-// One name from inside braces; appends its events or returns an error line.
-std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEvent>& out) {
+// A name with a number after it ({MouseLeft 3}, {Wait 250}, {Char 13},
+// {Ext 59}); appends its events or returns an error line.
+std::optional<std::string> ParseCountedName(std::string_view name, std::size_t space,
+                                            std::vector<ScriptEvent>& out) {
   const std::string whole(name);
-  const auto space = name.find(' ');
-  if (space != std::string_view::npos) {
-    const std::string word = Lower(name.substr(0, space));
-    const auto count = Number(name.substr(space + 1));
-    const bool moves =
-        word == "mouseleft" || word == "mouseright" || word == "mouseup" || word == "mousedown";
-    if (!moves && word != "wait" && word != "char" && word != "ext")
-      return "unknown key name {" + whole + "}";
-    if (!count) return "{" + whole + "} needs a whole number";
-    if (word == "wait") {
-      if (*count > 3'600'000) return "{" + whole + "} waits too long (at most an hour)";
-      ScriptEvent e;
-      e.kind = Kind::Wait;
-      e.milliseconds = static_cast<uint32_t>(*count);
-      out.push_back(e);
-      return std::nullopt;
-    }
-    if (word == "char" || word == "ext") {
-      if (*count < 1 || *count > 255) return "{" + whole + "} needs a code from 1 to 255";
-      const auto code = static_cast<uint8_t>(*count);
-      out.push_back(
-          KeyEvent(word == "char" ? platform::KeyStroke{code, 0} : platform::KeyStroke{0, code}));
-      return std::nullopt;
-    }
-    if (*count > MaxCount) return "{" + whole + "} moves too far";
-    if (*count == 0) return std::nullopt;
-    // The pointer moves one cell at a time, as a hand would move it; the host
-    // takes the steps one by one from a single event.
+  const std::string word = Lower(name.substr(0, space));
+  const auto count = Number(name.substr(space + 1));
+  const bool moves =
+      word == "mouseleft" || word == "mouseright" || word == "mouseup" || word == "mousedown";
+  if (!moves && word != "wait" && word != "char" && word != "ext")
+    return "unknown key name {" + whole + "}";
+  if (!count) return "{" + whole + "} needs a whole number";
+  if (word == "wait") {
+    if (*count > 3'600'000) return "{" + whole + "} waits too long (at most an hour)";
     ScriptEvent e;
-    e.kind = Kind::Motion;
-    e.dx = word == "mouseleft" ? -UnitsPerCell : word == "mouseright" ? UnitsPerCell : 0;
-    e.dy = word == "mouseup" ? -UnitsPerCell : word == "mousedown" ? UnitsPerCell : 0;
-    e.steps = static_cast<uint32_t>(*count);
+    e.kind = Kind::Wait;
+    e.milliseconds = static_cast<uint32_t>(*count);
     out.push_back(e);
     return std::nullopt;
   }
+  if (word == "char" || word == "ext") {
+    if (*count < 1 || *count > 255) return "{" + whole + "} needs a code from 1 to 255";
+    const auto code = static_cast<uint8_t>(*count);
+    out.push_back(
+        KeyEvent(word == "char" ? platform::KeyStroke{code, 0} : platform::KeyStroke{0, code}));
+    return std::nullopt;
+  }
+  if (*count > MaxCount) return "{" + whole + "} moves too far";
+  if (*count == 0) return std::nullopt;
+  // The pointer moves one cell at a time, as a hand would move it; the host
+  // takes the steps one by one from a single event.
+  ScriptEvent e;
+  e.kind = Kind::Motion;
+  e.dx = word == "mouseleft" ? -UnitsPerCell : word == "mouseright" ? UnitsPerCell : 0;
+  e.dy = word == "mouseup" ? -UnitsPerCell : word == "mousedown" ? UnitsPerCell : 0;
+  e.steps = static_cast<uint32_t>(*count);
+  out.push_back(e);
+  return std::nullopt;
+}
 
+// The mouse buttons' names, as a script gives them in lower case.
+struct ButtonName {
+  std::string_view name;
+  Kind kind;
+  platform::MouseButton button;
+};
+constexpr ButtonName ButtonNames[] = {
+    {"click", Kind::Click, platform::MouseButton::Left},
+    {"rightclick", Kind::Click, platform::MouseButton::Right},
+    {"leftdown", Kind::Press, platform::MouseButton::Left},
+    {"leftup", Kind::Release, platform::MouseButton::Left},
+    {"rightdown", Kind::Press, platform::MouseButton::Right},
+    {"rightup", Kind::Release, platform::MouseButton::Right},
+};
+
+// One name from inside braces; appends its events or returns an error line.
+std::optional<std::string> ParseName(std::string_view name, std::vector<ScriptEvent>& out) {
+  const std::string whole(name);
+  if (const auto space = name.find(' '); space != std::string_view::npos) {
+    return ParseCountedName(name, space, out);
+  }
   const std::string lower = Lower(name);
-  if (lower == "click") {
-    out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Left));
-    return std::nullopt;
-  }
-  if (lower == "rightclick") {
-    out.push_back(ButtonEvent(Kind::Click, platform::MouseButton::Right));
-    return std::nullopt;
-  }
-  if (lower == "leftdown") {
-    out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Left));
-    return std::nullopt;
-  }
-  if (lower == "leftup") {
-    out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Left));
-    return std::nullopt;
-  }
-  if (lower == "rightdown") {
-    out.push_back(ButtonEvent(Kind::Press, platform::MouseButton::Right));
-    return std::nullopt;
-  }
-  if (lower == "rightup") {
-    out.push_back(ButtonEvent(Kind::Release, platform::MouseButton::Right));
-    return std::nullopt;
+  for (const ButtonName& b : ButtonNames) {
+    if (lower == b.name) {
+      out.push_back(ButtonEvent(b.kind, b.button));
+      return std::nullopt;
+    }
   }
 
   Modifiers modifiers;

@@ -8,6 +8,11 @@
 extern "C" __attribute__((visibility("default"))) constexpr auto ombrith_front_end_build =
     hosts::FrontEndBuildText(OMBRITH_VERSION);
 
+// A C++ type through a C name: dlsym finds the name, and the binary calls it
+// only once it has found the module of its own build.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
     const hosts::FrontEndOptions& options) {
   hosts::FrontEndStart start = hosts::TerminalHost::Create(options);

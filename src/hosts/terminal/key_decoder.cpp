@@ -55,11 +55,9 @@ void AddByte(Out& out, uint8_t b, Modifiers m) {
   }
 }
 
-// A key named by its Unicode code point (modify_other_keys, CSI u).
+// A key named by its Unicode code point (modifyOtherKeys, CSI u).
 void AddCodePoint(Out& out, int code, Modifiers m) {
-  if (code == 3 && !m.alt) {
-    out.push_back({TerminalInput::Kind::Interrupt, {}, {}});
-  } else if (code == 'c' && m.ctrl && !m.alt) {
+  if ((code == 3 || (code == 'c' && m.ctrl)) && !m.alt) {
     out.push_back({TerminalInput::Kind::Interrupt, {}, {}});
   } else if (code >= 0 && code < 0x80) {
     AddByte(out, static_cast<uint8_t>(code), m);
@@ -237,7 +235,7 @@ void InterpretCsi(std::string_view parameters, std::string_view intermediates, c
     if (final == '^') rxvt = extra | Ctrl;
     if (final == '@') rxvt = extra | Shift | Ctrl;
     const int code = NumberAt(n, 0, 0);
-    if (code == 27 && final == '~') {  // modify_other_keys: CSI 27 ; m ; code ~
+    if (code == 27 && final == '~') {  // modifyOtherKeys: CSI 27 ; m ; code ~
       AddCodePoint(out, NumberAt(n, 2, 0), m);
     } else if (const auto key = TildeKey(code)) {
       AddNamed(out, *key, rxvt);

@@ -5,7 +5,7 @@
 // Keys: printable characters and UTF-8 (as code page 437), the control
 // characters, and the escape sequences of xterm and its followers (CSI and
 // SS3 forms with the xterm modifier parameter, rxvt's $ ^ @ forms, the Linux
-// console's function keys, modify_other_keys and CSI u). ESC followed by a key
+// console's function keys, modifyOtherKeys and CSI u). ESC followed by a key
 // is that key with Alt. Mouse: the X10 encoding (CSI M and three bytes) and
 // the SGR encoding (CSI < b ; x ; y M or m).
 #pragma once

@@ -51,7 +51,9 @@ using Chars = std::bitset<256>;
 
 Chars Range(char from, char to) {
   Chars chars;
-  for (int c = from; c <= to; ++c) chars.set(static_cast<unsigned char>(c));
+  for (int c = static_cast<unsigned char>(from); c <= static_cast<unsigned char>(to); ++c) {
+    chars.set(static_cast<std::size_t>(c));
+  }
   return chars;
 }
 
