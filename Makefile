@@ -1,5 +1,5 @@
 # make run    install what is missing, build the program (no tests), start it
-# make test   install what is missing, build, run every test
+# make test   install what is missing, build, run every test but the page's (make test-web)
 # make bench  the benchmarks (an optimised build of its own)
 # make fuzz   the fuzzers, each for a bounded time (FUZZ_SECONDS)
 # make install, make uninstall   PREFIX (default /usr/local) and DESTDIR honoured
@@ -63,12 +63,18 @@ installable: deps configure
 run: program
 	./$(BUILD)/ombrith $(ARGS)
 
+# Installed stripped, as the package is. What it wrote is kept in a
+# manifest of make install's own, with DESTDIR in its paths, which the
+# tests' staged installs and the package (cmake's own manifest is theirs
+# too) leave alone.
+INSTALLED = $(BUILD)/make-install-manifest.txt
 install: installable
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALLED)
 
-# What the last make install wrote, by its manifest.
+# What the last make install wrote, by its manifest: exactly that.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+	cmake -DMANIFEST=$(INSTALLED) -P packaging/uninstall.cmake
 
 deb: deps-package installable
 	cd $(BUILD) && cpack

@@ -96,7 +96,7 @@ hosts::FrontEndStart StartFrontEnd(const std::string& name, const hosts::FrontEn
   if (handle == nullptr) {
     // Most often a library the front end needs (SDL, ncurses, chafa) is not
     // installed, which the package only recommends.
-    start.failure = hosts::FrontEndFailure::NotInstalled;
+    start.failure = hosts::FrontEndFailure::CannotLoad;
     start.error = "the " + name + " front end cannot be loaded: " + ::dlerror();
     return start;
   }

@@ -207,11 +207,16 @@ int RunProgram(const RunOptions& options) {
         start.error =
             "no front end can be found: there is no ombrith-window.so or ombrith-terminal.so in " +
             ModuleFoldersText() + " (ombrith render and --ui headless need none)";
-      } else if (terminal.host || start.failure != hosts::FrontEndFailure::Unavailable ||
-                 terminal.failure != hosts::FrontEndFailure::Unavailable) {
-        start = std::move(terminal);
-      } else {
+      } else if (start.failure == hosts::FrontEndFailure::Unavailable &&
+                 terminal.failure == hosts::FrontEndFailure::Unavailable) {
         start.error = "there is neither a display to open a window on nor a terminal to run in";
+      } else if (terminal.host || start.failure == hosts::FrontEndFailure::Unavailable ||
+                 start.failure == hosts::FrontEndFailure::NotInstalled) {
+        start = std::move(terminal);
+      } else if (terminal.failure != hosts::FrontEndFailure::Unavailable &&
+                 terminal.failure != hosts::FrontEndFailure::NotInstalled) {
+        // Neither can start, each for a reason of its own: both are said.
+        start.error += "; " + terminal.error;
       }
     }
   }

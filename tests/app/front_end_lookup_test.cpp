@@ -3,7 +3,9 @@
 // and which of them it starts: those of its own build only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,28 @@ TEST_F(LoneBinary, RefusesAFrontEndOfAnotherBuildInOneLine) {
       EXPECT_EQ(r.out, "");
     }
   }
+}
+
+// Modules that are there but cannot be loaded (a library of theirs missing,
+// or, here, files that are no modules at all) are said as such, each with
+// the loader's reason: that none "can be found" would not be true.
+TEST_F(LoneBinary, SaysWhyModulesThatAreThereCannotBeLoaded) {
+  for (const std::string ui : {"window", "terminal"}) {
+    std::ofstream(bin() + "/ombrith-" + ui + ".so") << "not a module\n";
+  }
+  const auto r = RunBinary(binary(), {"--ui", "auto"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(
+      r.err.rfind("ombrith: the window front end cannot be loaded: " + bin() + "/ombrith-window.so",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_NE(
+      r.err.find("; the terminal front end cannot be loaded: " + bin() + "/ombrith-terminal.so"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("can be found"), std::string::npos) << r.err;
 }
 
 TEST_F(LoneBinary, RunsHeadless) {

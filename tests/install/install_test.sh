@@ -130,8 +130,10 @@ done
 [[ $shown == *normal*rough*smooth* ]] && pass "Tab Tab lists the roughness values" || fail "Tab Tab shows: $shown"
 tmux -L "$tmux_socket" kill-server 2>/dev/null
 
-# And make uninstall's script takes it all away again.
-DESTDIR=$stage cmake -DMANIFEST="$scratch/manifest" -P "$(dirname "$0")/../../packaging/uninstall.cmake" >/dev/null
+# And make uninstall's script takes it all away again, from a manifest of
+# whole paths as make install keeps one.
+sed "s|^|$stage|" "$scratch/manifest" >"$scratch/staged-manifest"
+cmake -DMANIFEST="$scratch/staged-manifest" -P "$(dirname "$0")/../../packaging/uninstall.cmake" >/dev/null
 left=$(find "$stage" -type f)
 [ -z "$left" ] && pass "uninstall removes every installed file" || fail "left after uninstall: $left"
 

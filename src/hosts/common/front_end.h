@@ -33,9 +33,10 @@ struct FrontEndOptions {
 enum class FrontEndFailure {
   None,
   Unavailable,   // no display to open, or no terminal on standard input and output
-  NotInstalled,  // no module of it where this binary looks, or one whose libraries are missing
+  NotInstalled,  // no module of it where this binary looks
   Failed,        // something else went wrong
   OtherBuild,    // a module of another build of ombrith, which is not to be called
+  CannotLoad,    // a module there that cannot be loaded: its libraries are missing, most often
 };
 
 struct FrontEndStart {
