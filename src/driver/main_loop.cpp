@@ -6,6 +6,7 @@
 #include "devices/vga.h"
 #include "display/scene.h"
 #include "display/state.h"
+#include "driver/landscape_record.h"
 #include "driver/option_commands.h"
 #include "driver/state.h"
 #include "platform/bios.h"
@@ -48,6 +49,7 @@ void WithScreenSaved(Command command) {
 }  // namespace
 
 int GenerateLandscape() {
+  NoteGenerate(terrain::Terrain.RandomSeed, terrain::Terrain.Roughness);
   terrain::ClearHeightMap();
   terrain::GenerateTerrain();
   int clamped = 0;
@@ -77,6 +79,7 @@ void Generate() {
 }
 
 void Display() {
+  NoteDrawing();
   display::DrawLandscape();
   uint8_t key = 0;
   do {

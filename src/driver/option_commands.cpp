@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "display/state.h"
+#include "driver/landscape_record.h"
 #include "platform/console.h"
 #include "terrain/generator.h"
 #include "terrain/height_map.h"
@@ -68,6 +69,7 @@ void ChooseView() {
     ShowAtCursor("Inverting, Please Wait...");
     terrain::InvertHeightMap();
   }
+  NoteView(result);
 }
 
 }  // namespace driver

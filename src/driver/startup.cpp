@@ -6,6 +6,7 @@
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/interactive_run.h"
+#include "driver/landscape_record.h"
 #include "driver/state.h"
 #include "platform/bios.h"
 #include "platform/console.h"
@@ -76,6 +77,7 @@ void PowerOn(const platform::MachineSettings& settings) {
   display::Display = display::DisplayState{};
   textui::TextUi = textui::TextUiState{};
   Program = ProgramState{};
+  Record = LandscapeRecord{};
 }
 
 }  // namespace driver

@@ -61,6 +61,8 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
   landscape.palette = display::Display.Palette;
   if (draw) {
     display::Display.EdgeMode = EdgeModeOf(settings.edges);
+    // The skirts as the picture had them, where Settings changed after the Generate.
+    if (settings.skirts) terrain::Terrain.Roughness = RoughnessOf(*settings.skirts);
     display::DrawLandscape();
     landscape.frame.assign(platform::FrameMemory().data(),
                            platform::FrameMemory().data() + platform::FrameBytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/syntax/value_names.h"
@@ -23,6 +24,10 @@ struct RenderSettings {
   uint32_t generations = 1;
   std::vector<ViewChange> views;  // in the order given
   Edges edges = Edges::Smart;
+  // The roughness the picture's skirts are drawn with, where it is not the
+  // one the landscape was made with (a Settings choice between Generate and
+  // Display changes only the skirts).
+  std::optional<Roughness> skirts;
 };
 
 inline constexpr NameTable<Roughness, 3> RoughnessNames{{

@@ -23,7 +23,9 @@ std::string SettingsText(const RenderSettings& settings) {
                      std::to_string(settings.generations);
   for (const ViewChange view : settings.views)
     text += " --view " + std::string(NameOf(ViewNames, view));
-  return text + " --edges " + std::string(NameOf(EdgeNames, settings.edges));
+  text += " --edges " + std::string(NameOf(EdgeNames, settings.edges));
+  if (settings.skirts) text += " --skirts " + std::string(NameOf(RoughnessNames, *settings.skirts));
+  return text;
 }
 
 std::optional<RenderSettings> ParseSettingsChunk(std::string_view text) {
@@ -52,6 +54,8 @@ std::optional<RenderSettings> ParseSettingsChunk(std::string_view text) {
       settings.roughness = *ValueNamed(RoughnessNames, value);
     } else if (option == "--edges" && once(edges) && ValueNamed(EdgeNames, value)) {
       settings.edges = *ValueNamed(EdgeNames, value);
+    } else if (option == "--skirts" && !settings.skirts && ValueNamed(RoughnessNames, value)) {
+      settings.skirts = *ValueNamed(RoughnessNames, value);
     } else if (option == "--view" && ValueNamed(ViewNames, value)) {
       settings.views.push_back(*ValueNamed(ViewNames, value));
     } else {

@@ -17,8 +17,9 @@ namespace app {
 std::string SettingsText(const RenderSettings& settings);
 
 // "--seed 0x0000BEEF --roughness rough --generations 2 --view flip --edges
-// black", words one space apart, numbers as on the command line. Only these
-// options are read; any other word, a repeated option (but --view) or an
+// black", and "--skirts smooth" where the picture's skirts were drawn with
+// another roughness; words one space apart, numbers as on the command line.
+// Only these options are read; any other word, a repeated option (but --view) or an
 // empty text is nullopt. Options the chunk leaves out keep their defaults.
 std::optional<RenderSettings> ParseSettingsChunk(std::string_view text);
 
