@@ -28,7 +28,18 @@ uint8_t EdgeModeOf(Edges edges) {
 
 }  // namespace
 
-Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw) {
+// The program's map as a grid of its own size.
+FineGrid CoarseGrid(const terrain::HeightGrid& map) {
+  FineGrid grid;
+  grid.heights.resize(static_cast<std::size_t>(CoarseSize) * CoarseSize);
+  for (std::size_t z = 0; z < CoarseSize; ++z) {
+    for (std::size_t x = 0; x < CoarseSize; ++x) grid.heights[z * CoarseSize + x] = map[x][z];
+  }
+  return grid;
+}
+
+Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw,
+                        unsigned threads) {
   // The machine and the program as a fresh start finds them; nothing here
   // waits for input, so the host needs no script.
   hosts::HeadlessHost host;
@@ -53,11 +64,21 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
     landscape.seed_before = settings.seed;
   }
   landscape.seed_after = terrain::Terrain.RandomSeed;
+  // A finer grid is refined from the map as Generate made it, and turned
+  // round or inverted afterwards as the map is.
+  if (settings.size != CoarseSize) {
+    landscape.fine = Refine(terrain::Terrain.HeightMap, landscape.seed_before,
+                            terrain::Terrain.Roughness, settings.size, threads);
+  }
   for (const ViewChange view : settings.views) {
     if (view == ViewChange::Flip) terrain::FlipHeightMap();
     else terrain::InvertHeightMap();
+    if (settings.size == CoarseSize) continue;
+    if (view == ViewChange::Flip) FlipFine(landscape.fine);
+    else InvertFine(landscape.fine);
   }
   landscape.heights = terrain::Terrain.HeightMap;
+  if (settings.size == CoarseSize) landscape.fine = CoarseGrid(landscape.heights);
   landscape.palette = display::Display.Palette;
   if (draw) {
     display::Display.EdgeMode = EdgeModeOf(settings.edges);

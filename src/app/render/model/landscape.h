@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/render/model/refine.h"
 #include "app/render/model/settings.h"
 #include "terrain/height_map.h"
 
@@ -15,10 +16,11 @@ struct Landscape {
   // The settings of this one landscape on its own: a batch's, with its own
   // generation in place of the first.
   RenderSettings settings;
-  uint32_t seed_before = 0;  // RandomSeed before its Generate
-  uint32_t seed_after = 0;   // and after it
-  int clamped = 0;           // heights that the last clamp cut back
-  terrain::HeightGrid heights{};
+  uint32_t seed_before = 0;       // RandomSeed before its Generate
+  uint32_t seed_after = 0;        // and after it
+  int clamped = 0;                // heights that the last clamp cut back
+  terrain::HeightGrid heights{};  // the program's map, views applied
+  FineGrid fine;  // the landscape at settings.size points a side (the program's map at 129)
   std::vector<uint8_t> frame;          // 320 x 200 palette indices, when drawn
   std::array<uint8_t, 768> palette{};  // six-bit red, green, blue
 
@@ -26,10 +28,12 @@ struct Landscape {
 };
 
 // The landscape the generation-th Generate in a row makes from these
-// settings, and its picture with draw: the program's own generator and
-// drawer on the machine of this thread, as a fresh start of the program
-// finds it.
-Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw);
+// settings, at their size, and its picture with draw: the program's own
+// generator and drawer on the machine of this thread, as a fresh start of
+// the program finds it. threads: those a finer grid is refined on (0 for
+// one a processor).
+Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, bool draw,
+                        unsigned threads = 0);
 
 // Where the landscape stands in the world: metres between neighbouring grid
 // points, and metres a step of height.

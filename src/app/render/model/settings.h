@@ -28,6 +28,9 @@ struct RenderSettings {
   // one the landscape was made with (a Settings choice between Generate and
   // Display changes only the skirts).
   std::optional<Roughness> skirts;
+  // Points a side: the program's 129, or a finer grid of the same landscape
+  // (2^k * 128 + 1, up to 4097).
+  int size = 129;
 };
 
 inline constexpr NameTable<Roughness, 3> RoughnessNames{{

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/render/model/refine.h"
 #include "app/syntax/numbers.h"
 #include "output/files.h"
 
@@ -25,6 +26,7 @@ std::string SettingsText(const RenderSettings& settings) {
     text += " --view " + std::string(NameOf(ViewNames, view));
   text += " --edges " + std::string(NameOf(EdgeNames, settings.edges));
   if (settings.skirts) text += " --skirts " + std::string(NameOf(RoughnessNames, *settings.skirts));
+  if (settings.size != CoarseSize) text += " --size " + std::to_string(settings.size);
   return text;
 }
 
@@ -54,6 +56,11 @@ std::optional<RenderSettings> ParseSettingsChunk(std::string_view text) {
       settings.roughness = *ValueNamed(RoughnessNames, value);
     } else if (option == "--edges" && once(edges) && ValueNamed(EdgeNames, value)) {
       settings.edges = *ValueNamed(EdgeNames, value);
+    } else if (option == "--size" && settings.size == CoarseSize) {
+      const auto parsed = ParseNumber(value, LargestSize);
+      if (!parsed || !IsLandscapeSize(static_cast<int>(*parsed)) || *parsed == CoarseSize)
+        return std::nullopt;
+      settings.size = static_cast<int>(*parsed);
     } else if (option == "--skirts" && !settings.skirts && ValueNamed(RoughnessNames, value)) {
       settings.skirts = *ValueNamed(RoughnessNames, value);
     } else if (option == "--view" && ValueNamed(ViewNames, value)) {
