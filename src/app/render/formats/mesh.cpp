@@ -5,16 +5,11 @@
 #include <cstring>
 
 #include "app/render/formats/gltf.h"
+#include "app/render/model/ground_colour.h"
 #include "output/vga_colours.h"
 
 namespace app {
 namespace {
-
-// The picture's colour of a map point: the land band by height, as a ridge
-// segment is filled, or the water band by depth, as the sea is shaded.
-uint8_t PaletteIndex(int16_t h) {
-  return static_cast<uint8_t>(h > terrain::SeaLevel ? 127 - h : 32 - h / 2);
-}
 
 template <typename T>
 void Append(std::string& out, const T& value) {
@@ -104,7 +99,7 @@ Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
       const double length = std::sqrt(dx * dx + 1 + dz * dz);
       mesh.normals.push_back({static_cast<float>(-dx / length), static_cast<float>(1 / length),
                               static_cast<float>(-dz / length)});
-      const uint8_t* c = palette + 3 * PaletteIndex(h);
+      const uint8_t* c = palette + 3 * GroundColour(h);
       mesh.colours.push_back(
           {output::Expand6To8(c[0]), output::Expand6To8(c[1]), output::Expand6To8(c[2])});
     }
