@@ -1,0 +1,89 @@
+// The options of ombrith render: the landscape, and the files written of it.
+#include <charconv>
+
+#include "app/command_line_parser.h"
+#include "app/render/formats/file_kinds.h"
+#include "app/render/model/settings.h"
+
+namespace app {
+
+void Parser::DeclareRenderOptions() {
+  RenderOptions& render = result_.render;
+  RenderSettings& settings = render.settings;
+  CLI::App& app = *render_;
+  AddNumber(app, "--seed", "N", settings.seed, 0, UINT32_MAX,
+            "RandomSeed before the first generation, decimal or 0x-hex (default 0, as the "
+            "program starts)")
+      ->each([&render](const std::string&) { render.seed_given = true; });
+  AddChoice(app, "--roughness", RoughnessNames, settings.roughness,
+            "The Settings choice (default normal)")
+      ->each([&render](const std::string&) { render.roughness_given = true; });
+  AddNumber(app, "--generations", "N", settings.generations, 0, UINT32_MAX,
+            "Which landscape: the one the N-th Generate in a row shows, at once for any N "
+            "(default 1; 0 keeps the "
+            "cleared map)")
+      ->each([&render](const std::string&) { render.generations_given = true; });
+  AddRepeated(
+      app, "--view", NameList(ViewNames), NameChoice(ViewNames),
+      [](const std::string& text) { return ValueNamed(ViewNames, text).has_value(); },
+      [&render](const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+          render.settings.views.push_back(*ValueNamed(ViewNames, name));
+        render.views_given = true;
+      },
+      "The View choices after generating; repeatable, applied in the order given");
+  AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
+      ->each([&render](const std::string&) { render.edges_given = true; });
+  AddFile(app, "--from", render.from,
+          "Take the settings a picture (or 16-bit height map) of ombrith render carries; options "
+          "given beside it win");
+  AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile,
+          IsPictureFile);
+  AddNumber(app, "--scale", "1..8", render.scale, 1, 8,
+            "Each pixel as that many pixels across and down (default 1)");
+  AddFlag(app, "--aspect", render.aspect,
+          "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
+  AddRepeated(
+      app, "--heightmap", "FILE", "a file name ending in " + NameChoice(HeightMapExtensions),
+      IsHeightMapFile,
+      [&render](const std::vector<std::string>& names) { render.heightmaps = names; },
+      "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h "
+      "+ 63) x 520; "
+      ".json for the statistics with the numbers an engine import needs; repeatable");
+  AddFile(app, "--mesh", render.mesh,
+          "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: "
+          ".glb or .gltf (+Y up, "
+          "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
+          "a file name ending in " + NameChoice(MeshExtensions), IsMeshFile);
+  AddMetres(app, "--spacing", render.spacing,
+            "Metres between neighbouring grid points (default 30)");
+  AddMetres(app, "--height-scale", render.height_scale,
+            "Metres a step of height, of -63..63 (default 10)");
+  AddFlag(app, "--stats", render.stats,
+          "Print seeds, height range, clamped and land counts and the numbers an engine import "
+          "needs as JSON on "
+          "standard output, one line a landscape");
+  AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
+            "Render N landscapes, from the --generations-th on; file names then need {n} (the "
+            "generation) or "
+            "{seed} (the seed before it, 8 hex digits)");
+  AddNumber(app, "--jobs", "N", render.jobs, 1, 1024,
+            "Workers of --count, each a process (default one a processor)");
+}
+
+CLI::Option* Parser::AddMetres(CLI::App& app, const std::string& name, double& target,
+                               const std::string& description) {
+  return AddValue(
+      app, name, "METRES", "a length in metres from 1.2e-38 to 100000",
+      [&target](const std::string& text) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+        if (!(value >= 1.2e-38 && value <= 100'000)) return false;
+        target = value;
+        return true;
+      },
+      description);
+}
+
+}  // namespace app
