@@ -3,7 +3,9 @@
 
 #include "app/command_line_parser.h"
 #include "app/render/formats/file_kinds.h"
+#include "app/render/model/refine.h"
 #include "app/render/model/settings.h"
+#include "app/syntax/numbers.h"
 
 namespace app {
 
@@ -34,6 +36,17 @@ void Parser::DeclareRenderOptions() {
       "The View choices after generating; repeatable, applied in the order given");
   AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
       ->each([&render](const std::string&) { render.edges_given = true; });
+  AddValue(
+      app, "--size", "N", "129, 257, 513, 1025, 2049 or 4097",
+      [&settings](const std::string& text) {
+        const auto size = ParseNumber(text, LargestSize);
+        if (!size || !IsLandscapeSize(static_cast<int>(*size))) return false;
+        settings.size = static_cast<int>(*size);
+        return true;
+      },
+      "Points a side: the program's 129 (default), or the same landscape on a finer grid of 257, "
+      "513, 1025, 2049 or 4097, its picture (N - 1) / 128 times as large")
+      ->each([&render](const std::string&) { render.size_given = true; });
   AddFile(app, "--from", render.from,
           "Take the settings a picture (or 16-bit height map) of ombrith render carries; options "
           "given beside it win");
@@ -56,13 +69,16 @@ void Parser::DeclareRenderOptions() {
           "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
           "a file name ending in " + NameChoice(MeshExtensions), IsMeshFile);
   AddMetres(app, "--spacing", render.spacing,
-            "Metres between neighbouring grid points (default 30)");
+            "Metres between neighbouring grid points (default 30 x 128 / (N - 1): 30 at the "
+            "program's size)")
+      ->each([&render](const std::string&) { render.spacing_given = true; });
   AddMetres(app, "--height-scale", render.height_scale,
             "Metres a step of height, of -63..63 (default 10)");
   AddFlag(app, "--stats", render.stats,
-          "Print seeds, height range, clamped and land counts and the numbers an engine import "
-          "needs as JSON on "
-          "standard output, one line a landscape");
+          "Print as JSON on standard output, one line a landscape: its seeds (--seed seed_before "
+          "--generations generation makes it again, as does --seed generation_seed with "
+          "--generations 1), height range, clamped and land counts and the numbers an engine "
+          "import needs");
   AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
             "Render N landscapes, from the --generations-th on; file names then need {n} (the "
             "generation) or "

@@ -40,6 +40,7 @@ bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
   if (!options.generations_given) settings.generations = chunk_settings->generations;
   if (!options.views_given) settings.views = chunk_settings->views;
   if (!options.edges_given) settings.edges = chunk_settings->edges;
+  if (!options.size_given) settings.size = chunk_settings->size;
   return true;
 }
 
@@ -104,6 +105,8 @@ int RunRender(RenderOptions options) {
     return platform::ExitUsage;
   }
   if (options.from && !TakeSettingsFrom(*options.from, options)) return platform::ExitUsage;
+  // The same ground on a finer grid: its points closer together.
+  if (!options.spacing_given) options.spacing = 30.0 * 128 / (options.settings.size - 1);
   std::optional<std::string> usage = options.count > 1 ? BatchUsageError(options) : std::nullopt;
   if (!usage) usage = CheckOutputs(options);
   if (usage) {
