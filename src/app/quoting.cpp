@@ -1,22 +1,20 @@
 #include "app/quoting.h"
 
-#include <cstdio>
+#include <string_view>
+
+#include "output/files.h"
 
 namespace app {
 
 std::string Escaped(const std::string& text) {
   std::string escaped;
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       escaped += '\\';
       escaped += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", byte);
-      escaped += code;
     } else {
-      escaped += c;
+      // Control characters as \xNN, as every name a message shows.
+      escaped += output::Printable(std::string_view(&c, 1));
     }
   }
   return escaped;

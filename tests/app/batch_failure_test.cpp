@@ -15,35 +15,15 @@ using testing_support::ProcessResult;
 using testing_support::RunBinary;
 using testing_support::TempDir;
 
-// A shell script in the folder, with $OMBRITH the binary and `until_true
-// CONDITION` waiting up to 20 s for a condition (false if it never holds).
-// A shell starts its background jobs with Ctrl+C ignored; `env
-// --default-signal=INT` gives it back to a batch that should see it.
-ProcessResult Shell(const TempDir& dir, const std::string& script) {
-  const std::string prelude = "cd '" + dir.path() + "' || exit 99; OMBRITH='" +
-                              testing_support::OmbrithBinary() +
-                              "'; until_true() { i=0; until eval \"$1\"; do i=$((i+1)); "
-                              "[ $i -gt 400 ] && return 1; sleep 0.05; done; }; ";
-  return RunBinary("/bin/sh", {"-c", prelude + script});
-}
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + what.size()))
-    ++n;
-  return n;
-}
-
 // A batch of every generation there is keeps only what its workers have in
 // hand: its own memory stays small, and a stop ends it with 128 + the signal.
 TEST(BatchFailures, MemoryDoesNotGrowWithTheCount) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "$OMBRITH render --count 4294967295 --jobs 2 --stats > stats 2> err & pid=$!; "
-            "until_true '[ $(wc -l < stats) -gt 20000 ]' || echo slow; "
-            "grep VmHWM /proc/$pid/status; kill -TERM $pid; wait $pid; echo status $?; cat err");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "$OMBRITH render --count 4294967295 --jobs 2 --stats > stats 2> err & pid=$!; "
+      "until_true '[ $(wc -l < stats) -gt 20000 ]' || echo slow; "
+      "grep VmHWM /proc/$pid/status; kill -TERM $pid; wait $pid; echo status $?; cat err");
   EXPECT_NE(r.out.find("status 143"), std::string::npos) << r.out;
   const std::size_t at = r.out.find("VmHWM:");
   ASSERT_NE(at, std::string::npos) << r.out;
@@ -57,18 +37,18 @@ TEST(BatchFailures, MemoryDoesNotGrowWithTheCount) {
 // landscape it had in hand is made again, and the batch says so.
 TEST(BatchFailures, ALandscapeWhoseWorkerIsKilledIsMadeAgain) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "mkdir d; $OMBRITH render --count 3000 --jobs 4 --stats --heightmap 'd/{n}.json' > "
-            "stats & pid=$!; "
-            "until_true '[ $(ls d | wc -l) -gt 500 ]'; kill -KILL $(pgrep -P $pid | head -n 1); "
-            "wait $pid; echo status $?; ls d | wc -l; wc -l < stats; "
-            "i=1; while read -r line; do case $line in *\"\\\"generation\\\": $i,\"*) ;; *) echo "
-            "out of order at $i; break;; esac; "
-            "i=$((i+1)); done < stats");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "mkdir d; $OMBRITH render --count 3000 --jobs 4 --stats --heightmap 'd/{n}.json' > "
+      "stats & pid=$!; "
+      "until_true '[ $(ls d | wc -l) -gt 500 ]'; kill -KILL $(pgrep -P $pid | head -n 1); "
+      "wait $pid; echo status $?; ls d | wc -l; wc -l < stats; "
+      "i=1; while read -r line; do case $line in *\"\\\"generation\\\": $i,\"*) ;; *) echo "
+      "out of order at $i; break;; esac; "
+      "i=$((i+1)); done < stats");
   EXPECT_EQ(r.out, "status 0\n3000\n3000\n") << r.out << r.err;
   // Said once, if the worker had one in hand (it nearly always has).
-  EXPECT_LE(Count(r.err, "\n"), 1) << r.err;
+  EXPECT_LE(testing_support::Occurrences(r.err, "\n"), 1) << r.err;
   if (!r.err.empty()) {
     EXPECT_NE(
         r.err.find(
@@ -85,7 +65,7 @@ TEST(BatchFailures, ALandscapeThatKillsItsWorkerTwiceStopsTheBatch) {
   TempDir dir;
   // Generation 2's height map is a FIFO no one reads: its worker waits there
   // until it is killed.
-  const ProcessResult r = Shell(
+  const ProcessResult r = testing_support::RunScript(
       dir,
       "mkfifo 2.json; $OMBRITH render --count 3 --jobs 1 --stats --heightmap '{n}.json' > stats & "
       "pid=$!; "
@@ -108,11 +88,11 @@ TEST(BatchFailures, ALandscapeThatKillsItsWorkerTwiceStopsTheBatch) {
 // name a folder, every other file is written once, and the batch ends.
 TEST(BatchFailures, AFailureEndsTheBatchWithoutGoingRoundAgain) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "mkdir -p d/x200.png; timeout 60 strace -f -qq -e trace=rename -o renames "
-            "$OMBRITH render --count 4294967295 --jobs 6 --out 'd/x{n}.png'; echo status $?; "
-            "grep -c 'x1.png\"' renames");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "mkdir -p d/x200.png; timeout 60 strace -f -qq -e trace=rename -o renames "
+      "$OMBRITH render --count 4294967295 --jobs 6 --out 'd/x{n}.png'; echo status $?; "
+      "grep -c 'x1.png\"' renames");
   EXPECT_EQ(r.out, "status 1\n1\n") << r.out << r.err;
   EXPECT_NE(r.err.find("ombrith render: cannot write d/x200.png: Is a directory"),
             std::string::npos)
@@ -125,15 +105,15 @@ TEST(BatchFailures, EveryStopSignalLeavesOnlyWholeFiles) {
   for (const char* signal : {"HUP", "TERM", "INT", "USR1"}) {
     TempDir dir;
     SCOPED_TRACE(signal);
-    const ProcessResult r =
-        Shell(dir,
-              "mkdir d; setsid env --default-signal=INT $OMBRITH render --count 100000 --jobs 3 "
-              "--scale 4 --out 'd/{n}.png' & pid=$!; "
-              "until_true '[ $(ls d | wc -l) -gt 30 ]'; kill -" +
-                  std::string(signal) +
-                  " $pid; wait $pid; echo status $?; ls -a d | grep -c ombrith- ; "
-                  "for f in d/*.png; do tail -c 8 $f | od -An -c | grep -q 'I   E   N   D' || echo "
-                  "cut $f; done");
+    const ProcessResult r = testing_support::RunScript(
+        dir,
+        "mkdir d; setsid env --default-signal=INT $OMBRITH render --count 100000 --jobs 3 "
+        "--scale 4 --out 'd/{n}.png' & pid=$!; "
+        "until_true '[ $(ls d | wc -l) -gt 30 ]'; kill -" +
+            std::string(signal) +
+            " $pid; wait $pid; echo status $?; ls -a d | grep -c ombrith- ; "
+            "for f in d/*.png; do tail -c 8 $f | od -An -c | grep -q 'I   E   N   D' || echo "
+            "cut $f; done");
     const std::string status = std::string("status ") + (std::string(signal) == "HUP"    ? "129"
                                                          : std::string(signal) == "TERM" ? "143"
                                                          : std::string(signal) == "INT"  ? "130"
@@ -147,7 +127,7 @@ TEST(BatchFailures, EveryStopSignalLeavesOnlyWholeFiles) {
 // it ignored; a SIGTERM still stops it.
 TEST(BatchFailures, AnIgnoredInterruptStaysIgnored) {
   TempDir dir;
-  const ProcessResult r = Shell(
+  const ProcessResult r = testing_support::RunScript(
       dir,
       "trap '' INT; $OMBRITH render --count 1000000 --jobs 2 --stats > stats & pid=$!; "
       "until_true '[ -s stats ]'; kill -INT $pid; sleep 0.5; kill -0 $pid && echo still going; "
@@ -159,11 +139,12 @@ TEST(BatchFailures, AnIgnoredInterruptStaysIgnored) {
 // stops as it always does, with no word of an interrupted call.
 TEST(BatchFailures, AStopWhileAWorkerWaitsOnAFifoIsAStop) {
   TempDir dir;
-  const ProcessResult r = Shell(dir,
-                                "mkfifo 1.json; setsid env --default-signal=INT $OMBRITH render "
-                                "--count 5 --jobs 2 --heightmap '{n}.json' & pid=$!; "
-                                "until_true '[ -f 5.json ]'; sleep 0.2; kill -INT -$pid; wait "
-                                "$pid; echo status $?; ls | wc -l");
+  const ProcessResult r =
+      testing_support::RunScript(dir,
+                                 "mkfifo 1.json; setsid env --default-signal=INT $OMBRITH render "
+                                 "--count 5 --jobs 2 --heightmap '{n}.json' & pid=$!; "
+                                 "until_true '[ -f 5.json ]'; sleep 0.2; kill -INT -$pid; wait "
+                                 "$pid; echo status $?; ls | wc -l");
   EXPECT_EQ(r.out, "status 130\n5\n") << r.out << r.err;
   EXPECT_EQ(r.err, "ombrith render: stopped after 4 of 5 landscapes\n");
 }
@@ -173,11 +154,12 @@ TEST(BatchFailures, AStopWhileAWorkerWaitsOnAFifoIsAStop) {
 TEST(BatchFailures, AStopWhileStandardOutputIsHeldUp) {
   TempDir dir;
   // The shell holds the FIFO open for reading and never reads it.
-  const ProcessResult r = Shell(dir,
-                                "mkfifo out; exec 3<>out; "
-                                "setsid env --default-signal=INT $OMBRITH render --count 1000000 "
-                                "--jobs 2 --stats > out & pid=$!; "
-                                "sleep 1; kill -INT -$pid; wait $pid; echo status $?; exec 3>&-");
+  const ProcessResult r =
+      testing_support::RunScript(dir,
+                                 "mkfifo out; exec 3<>out; "
+                                 "setsid env --default-signal=INT $OMBRITH render --count 1000000 "
+                                 "--jobs 2 --stats > out & pid=$!; "
+                                 "sleep 1; kill -INT -$pid; wait $pid; echo status $?; exec 3>&-");
   EXPECT_EQ(r.out, "status 130\n") << r.out << r.err;
   EXPECT_NE(r.err.find("ombrith render: stopped after "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("cannot write"), std::string::npos) << r.err;
@@ -187,22 +169,22 @@ TEST(BatchFailures, AStopWhileStandardOutputIsHeldUp) {
 // with it, even while it waits on a FIFO.
 TEST(BatchFailures, WorkersEndWithTheirBatch) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "mkfifo 1.json; $OMBRITH render --count 5 --jobs 2 --heightmap '{n}.json' & pid=$!; "
-            "until_true '[ -f 5.json ]'; workers=$(pgrep -P $pid); kill -KILL $pid; "
-            "until_true '! ps -p $(echo $workers | tr \" \" ,) > /dev/null' && echo ended; ls -a | "
-            "grep -c ombrith-");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "mkfifo 1.json; $OMBRITH render --count 5 --jobs 2 --heightmap '{n}.json' & pid=$!; "
+      "until_true '[ -f 5.json ]'; workers=$(pgrep -P $pid); kill -KILL $pid; "
+      "until_true '! ps -p $(echo $workers | tr \" \" ,) > /dev/null' && echo ended; ls -a | "
+      "grep -c ombrith-");
   EXPECT_EQ(r.out, "ended\n0\n") << r.out << r.err;
 }
 
 // The default number of workers is the processors the batch may run on.
 TEST(BatchFailures, WorkersAreAsManyAsTheProcessorsItMayUse) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "taskset -c 0 $OMBRITH render --count 1000000 --stats > stats & pid=$!; "
-            "until_true '[ -s stats ]'; pgrep -P $pid | wc -l; kill -TERM $pid; wait $pid");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "taskset -c 0 $OMBRITH render --count 1000000 --stats > stats & pid=$!; "
+      "until_true '[ -s stats ]'; pgrep -P $pid | wc -l; kill -TERM $pid; wait $pid");
   EXPECT_EQ(r.out, "1\n") << r.out << r.err;
 }
 
@@ -210,11 +192,11 @@ TEST(BatchFailures, TooFewDescriptorsAreSaid) {
   TempDir dir;
   // The limit is the second free descriptor: room for the one the loader
   // takes for a moment, not for a worker's pipe.
-  const ProcessResult r =
-      Shell(dir,
-            "n=0; free=0; while :; do [ -e /proc/$$/fd/$n ] || { free=$((free + 1)); "
-            "[ $free -eq 2 ] && break; }; n=$((n + 1)); done; ulimit -n $n; "
-            "$OMBRITH render --count 30 --stats; echo status $?");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "n=0; free=0; while :; do [ -e /proc/$$/fd/$n ] || { free=$((free + 1)); "
+      "[ $free -eq 2 ] && break; }; n=$((n + 1)); done; ulimit -n $n; "
+      "$OMBRITH render --count 30 --stats; echo status $?");
   EXPECT_EQ(r.out, "status 1\n") << r.out;
   EXPECT_EQ(r.err, "ombrith render: cannot start the batch's workers: Too many open files\n");
 }
@@ -225,9 +207,9 @@ TEST(BatchFailures, AFileSizeLimitIsAWriteError) {
   for (const char* count : {"1", "4"}) {
     TempDir dir;
     SCOPED_TRACE(count);
-    const ProcessResult r =
-        Shell(dir, "ulimit -f 4; $OMBRITH render --count " + std::string(count) +
-                       " --scale 8 --out 'p{n}.png'; echo status $?; ls -a | grep -c ombrith-");
+    const ProcessResult r = testing_support::RunScript(
+        dir, "ulimit -f 4; $OMBRITH render --count " + std::string(count) +
+                 " --scale 8 --out 'p{n}.png'; echo status $?; ls -a | grep -c ombrith-");
     EXPECT_EQ(r.out, "status 1\n0\n") << r.out << r.err;
     EXPECT_NE(r.err.find(": File too large"), std::string::npos) << r.err;
   }

@@ -25,12 +25,6 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A shell script, with $OMBRITH the binary and the folder as the current one.
-ProcessResult Shell(const TempDir& dir, const std::string& script) {
-  return RunBinary("/bin/sh", {"-c", "cd '" + dir.path() + "' && OMBRITH='" +
-                                         testing_support::OmbrithBinary() + "'; " + script});
-}
-
 TEST(RenderOutputs, TwoOutputsIntoOneFileAreRefusedBeforeAnyWork) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("sub"));
@@ -70,7 +64,7 @@ TEST(RenderOutputs, TwoOutputsIntoOneFileAreRefusedBeforeAnyWork) {
 
 TEST(RenderOutputs, OutputsThatOnlyLookAlikeStillGo) {
   TempDir dir;
-  const ProcessResult r = Shell(
+  const ProcessResult r = testing_support::RunScript(
       dir,
       "$OMBRITH render --out u.png --heightmap u.r16 --heightmap u.csv --mesh u.glb && "
       "$OMBRITH render --out /dev/null --stats > /dev/null && "
@@ -99,8 +93,8 @@ TEST(RenderOutputs, NoOutputMixedWithTheStatistics) {
   };
   for (const Case& c : cases) {
     const bool piped = c.script.find("3>&1") != std::string::npos;
-    const ProcessResult r =
-        Shell(dir, piped ? c.script + "; cat f" : c.script + "; echo status $?");
+    const ProcessResult r = testing_support::RunScript(
+        dir, piped ? c.script + "; cat f" : c.script + "; echo status $?");
     SCOPED_TRACE(c.script);
     EXPECT_EQ(r.out, "status 2\n");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -14,14 +14,6 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + what.size()))
-    ++n;
-  return n;
-}
-
 TEST(RenderInATerminal, NoPictureOntoTheTerminalUnderAnyName) {
   const std::string ombrith = testing_support::OmbrithBinary();
   terminal_testing::TmuxPane pane(
@@ -29,8 +21,10 @@ TEST(RenderInATerminal, NoPictureOntoTheTerminalUnderAnyName) {
       "for name in /dev/fd/2 /dev/stderr /dev/tty; do " + ombrith +
           " render --out $name > /dev/null; echo status $?; done; echo done; sleep 60");
   ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(30))) << pane.Text();
-  EXPECT_EQ(Count(pane.Text(), "status 2"), 3) << pane.Text();
-  EXPECT_EQ(Count(pane.Text(), "ombrith render: will not write a PNG picture to a terminal"), 3)
+  EXPECT_EQ(testing_support::Occurrences(pane.Text(), "status 2"), 3) << pane.Text();
+  EXPECT_EQ(testing_support::Occurrences(
+                pane.Text(), "ombrith render: will not write a PNG picture to a terminal"),
+            3)
       << pane.Text();
   EXPECT_EQ(pane.Text().find("PNG\r"), std::string::npos) << pane.Text();
 }
@@ -68,7 +62,7 @@ TEST(BatchInATerminal, OneLineAtAnyWidthAndOutOfTheWayOfStatistics) {
         width, 20,
         ombrith + " render --count 20000 --jobs 1 --stats > /dev/null; echo done; sleep 60");
     ASSERT_TRUE(pane.WaitForText("done", std::chrono::seconds(60))) << pane.Text();
-    EXPECT_EQ(Count(pane.Text(), "/20000"), 1) << pane.Text();
+    EXPECT_EQ(testing_support::Occurrences(pane.Text(), "/20000"), 1) << pane.Text();
   }
   terminal_testing::TmuxPane same(
       100, 40, ombrith + " render --count 30 --jobs 2 --stats; echo done; sleep 60");

@@ -22,11 +22,6 @@ using testing_support::ReadFile;
 using testing_support::RunBinary;
 using testing_support::TempDir;
 
-ProcessResult Shell(const TempDir& dir, const std::string& script) {
-  return RunBinary("/bin/sh", {"-c", "cd '" + dir.path() + "' || exit 99; OMBRITH='" +
-                                         testing_support::OmbrithBinary() + "'; " + script});
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -44,11 +39,11 @@ int Find(const std::vector<std::string>& lines, const std::regex& pattern, int f
 
 TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "echo old > x.png; strace -qq -e "
-            "trace=openat,write,fsync,fdatasync,close,rename,renameat,renameat2 "
-            "-o calls $OMBRITH render --out x.png; echo status $?");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "echo old > x.png; strace -qq -e "
+      "trace=openat,write,fsync,fdatasync,close,rename,renameat,renameat2 "
+      "-o calls $OMBRITH render --out x.png; echo status $?");
   ASSERT_EQ(r.out, "status 0\n") << r.err;
   const std::vector<std::string> calls = Lines(ReadFile(dir.File("calls")));
   std::smatch m;
@@ -77,10 +72,10 @@ TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
 // once, after the last.
 TEST(Durability, ABatchFlushesEachFileAndItsFolderOnceAtTheEnd) {
   TempDir dir;
-  const ProcessResult r =
-      Shell(dir,
-            "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls "
-            "$OMBRITH render --count 3 --jobs 1 --out 'x{n}.png'; echo status $?");
+  const ProcessResult r = testing_support::RunScript(
+      dir,
+      "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls "
+      "$OMBRITH render --count 3 --jobs 1 --out 'x{n}.png'; echo status $?");
   ASSERT_EQ(r.out, "status 0\n") << r.err;
   const std::vector<std::string> calls = Lines(ReadFile(dir.File("calls")));
   int renames = 0, last_rename = -1;
@@ -110,9 +105,10 @@ TEST(Durability, ABatchFlushesEachFileAndItsFolderOnceAtTheEnd) {
 // one keeps the old contents, which a write in place would have changed.
 TEST(Durability, AReplacedFileIsANewFileUnderTheOldName) {
   TempDir dir;
-  const ProcessResult r = Shell(dir,
-                                "echo old > x.png; ln x.png kept; $OMBRITH render --out x.png "
-                                "--heightmap x.csv; echo status $?; cat kept");
+  const ProcessResult r =
+      testing_support::RunScript(dir,
+                                 "echo old > x.png; ln x.png kept; $OMBRITH render --out x.png "
+                                 "--heightmap x.csv; echo status $?; cat kept");
   EXPECT_EQ(r.out, "status 0\nold\n") << r.err;
   EXPECT_EQ(ReadFile(dir.File("x.png")).substr(1, 3), "PNG");
 }
@@ -125,7 +121,7 @@ TEST(Durability, AStopWhileAFileIsWrittenLeavesNoTemporary) {
   for (const char* signal : {"TERM", "HUP"}) {
     TempDir dir;
     SCOPED_TRACE(signal);
-    const ProcessResult r = Shell(
+    const ProcessResult r = testing_support::RunScript(
         dir,
         "strace -qq -o /dev/null -e trace=write -e inject=write:delay_enter=300000 $OMBRITH render "
         "--scale 2 --out x.png & "

@@ -39,4 +39,20 @@ ProcessResult RunBinary(const std::string& binary, const std::vector<std::string
   return Run(Command(binary, args), options);
 }
 
+ProcessResult RunScript(const TempDir& folder, const std::string& script) {
+  const std::string prelude = "cd '" + folder.path() + "' || exit 99; OMBRITH='" + OmbrithBinary() +
+                              "'; until_true() { i=0; until eval \"$1\"; do i=$((i+1)); "
+                              "[ $i -gt 400 ] && return 1; sleep 0.05; done; }; ";
+  return RunBinary("/bin/sh", {"-c", prelude + script});
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size())) {
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace testing_support

@@ -20,4 +20,14 @@ ProcessResult RunOmbrithWithInput(const std::vector<std::string>& args, const st
 ProcessResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                         const std::string& input_path = "/dev/null");
 
+// A script of /bin/sh run in a folder as a user would type it there, with
+// $OMBRITH the binary and `until_true CONDITION`, which waits up to 20 s for
+// a condition to hold (false if it never does). A shell starts its
+// background jobs with Ctrl+C ignored; `env --default-signal=INT` gives it
+// back to a command that should see it.
+ProcessResult RunScript(const TempDir& folder, const std::string& script);
+
+// How many times what stands in text.
+int Occurrences(const std::string& text, const std::string& what);
+
 }  // namespace testing_support

@@ -1,1 +1,3 @@
+// A fixture of includes, in the order its breaches are listed.
+// clang-format off
 #include <CLI/CLI.hpp>
