@@ -16,21 +16,28 @@ using testing_support::RunBinary;
 using testing_support::TempDir;
 
 // A batch of every generation there is keeps only what its workers have in
-// hand: its own memory stays small, and a stop ends it with 128 + the signal.
+// hand: stopped after the same 20,000 landscapes, its memory is that of a
+// batch of 40,000, and a stop ends it with 128 + the signal.
 TEST(BatchFailures, MemoryDoesNotGrowWithTheCount) {
-  TempDir dir;
-  const ProcessResult r = testing_support::RunScript(
-      dir,
-      "$OMBRITH render --count 4294967295 --jobs 2 --stats > stats 2> err & pid=$!; "
-      "until_true '[ $(wc -l < stats) -gt 20000 ]' || echo slow; "
-      "grep VmHWM /proc/$pid/status; kill -TERM $pid; wait $pid; echo status $?; cat err");
-  EXPECT_NE(r.out.find("status 143"), std::string::npos) << r.out;
-  const std::size_t at = r.out.find("VmHWM:");
-  ASSERT_NE(at, std::string::npos) << r.out;
-  const long kilobytes = std::stol(r.out.substr(at + 6));
-  EXPECT_LT(kilobytes, 64 * 1024) << r.out;  // 20,000 landscapes' lines alone would take more at 32
-                                             // bytes each... and a count's vector 100 GB
-  EXPECT_NE(r.out.find("ombrith render: stopped after "), std::string::npos) << r.out;
+  long peak[2] = {0, 0};
+  const char* counts[2] = {"40000", "4294967295"};
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    SCOPED_TRACE(counts[i]);
+    const ProcessResult r = testing_support::RunScript(
+        dir,
+        "$OMBRITH render --count " + std::string(counts[i]) +
+            " --jobs 2 --stats > stats 2> err & pid=$!; "
+            "until_true '[ $(wc -l < stats) -gt 20000 ]' || echo slow; "
+            "grep VmHWM /proc/$pid/status; kill -TERM $pid; wait $pid; echo status $?; cat err");
+    EXPECT_NE(r.out.find("status 143"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ombrith render: stopped after "), std::string::npos) << r.out;
+    const std::size_t at = r.out.find("VmHWM:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    peak[i] = std::stol(r.out.substr(at + 6));
+  }
+  // A vector a landscape would be 100 GB of the larger count's.
+  EXPECT_LT(peak[1], peak[0] + 8 * 1024) << peak[0] << " kB, then " << peak[1] << " kB";
 }
 
 // A worker killed with SIGKILL (by a user, the kernel out of memory): the
@@ -90,7 +97,8 @@ TEST(BatchFailures, AFailureEndsTheBatchWithoutGoingRoundAgain) {
   TempDir dir;
   const ProcessResult r = testing_support::RunScript(
       dir,
-      "mkdir -p d/x200.png; timeout 60 strace -f -qq -e trace=rename -o renames "
+      "mkdir -p d/x200.png; ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 60 strace -f "
+      "-qq -e trace=rename -o renames "
       "$OMBRITH render --count 4294967295 --jobs 6 --out 'd/x{n}.png'; echo status $?; "
       "grep -c 'x1.png\"' renames");
   EXPECT_EQ(r.out, "status 1\n1\n") << r.out << r.err;
@@ -189,6 +197,10 @@ TEST(BatchFailures, WorkersAreAsManyAsTheProcessorsItMayUse) {
 }
 
 TEST(BatchFailures, TooFewDescriptorsAreSaid) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's run time takes descriptors before the program's first "
+                  "line, which so low a limit does not leave it";
+#endif
   TempDir dir;
   // The limit is the second free descriptor: room for the one the loader
   // takes for a moment, not for a worker's pipe.
