@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/parsed_command_line.h"
 #include "app/syntax/numbers.h"
 #include "app/syntax/value_names.h"
 
