@@ -18,9 +18,9 @@ namespace {
 constexpr int CompressionLevel = 5;
 
 // The highest palette index a frame uses: its palette chunk need go no further.
-uint8_t HighestIndex(const uint8_t* frame) {
+uint8_t HighestIndex(const uint8_t* frame, std::size_t size) {
   uint8_t highest = 0;
-  for (std::size_t i = 0; i < platform::FrameBytes; ++i) highest = std::max(highest, frame[i]);
+  for (std::size_t i = 0; i < size; ++i) highest = std::max(highest, frame[i]);
   return highest;
 }
 
@@ -28,8 +28,13 @@ uint8_t HighestIndex(const uint8_t* frame) {
 
 std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale,
                            bool aspect, PngText text) {
-  const auto frame_width = static_cast<uint32_t>(platform::FrameWidth);
-  const auto frame_height = static_cast<uint32_t>(platform::FrameHeight);
+  return EncodeFramePng(frame, platform::FrameWidth, platform::FrameHeight, six_bit_palette, scale,
+                        aspect, std::move(text));
+}
+
+std::string EncodeFramePng(const uint8_t* frame, uint32_t frame_width, uint32_t frame_height,
+                           const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
+                           PngText text) {
   const uint32_t width = frame_width * scale;
   const uint32_t height = (aspect ? frame_height * 6 / 5 : frame_height) * scale;
 
@@ -59,7 +64,9 @@ std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette,
   image.kind = PngKind::Indexed8;
   // PNG lets the palette end at the last colour used; the entries above it,
   // over a third of the chunk for a landscape, are left out.
-  image.palette = ExpandPalette(six_bit_palette, std::size_t{HighestIndex(frame)} + 1);
+  image.palette =
+      ExpandPalette(six_bit_palette,
+                    std::size_t{HighestIndex(frame, std::size_t{frame_width} * frame_height)} + 1);
   image.text = std::move(text);
   return AssemblePng(image, compressed.View());
 }

@@ -1,5 +1,6 @@
-// The mode-13h frame as an indexed PNG: render's pictures, and the screen
-// in graphics mode.
+// The mode-13h frame as an indexed PNG: render's pictures (the program's
+// frame, or a finer landscape's larger picture), and the screen in graphics
+// mode.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ namespace output {
 // with aspect, rows are stretched by 6/5 for the 4:3 shape of a monitor.
 std::string EncodeFramePng(const uint8_t* frame, const uint8_t* six_bit_palette, uint32_t scale,
                            bool aspect, PngText text);
+
+// The same for a picture of width x height palette indices, row by row.
+std::string EncodeFramePng(const uint8_t* frame, uint32_t frame_width, uint32_t frame_height,
+                           const uint8_t* six_bit_palette, uint32_t scale, bool aspect,
+                           PngText text);
 
 }  // namespace output
