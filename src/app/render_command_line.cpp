@@ -53,7 +53,8 @@ void Parser::DeclareRenderOptions() {
   AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile,
           IsPictureFile);
   AddNumber(app, "--scale", "1..8", render.scale, 1, 8,
-            "Each pixel as that many pixels across and down (default 1)");
+            "Each pixel as that many pixels across and down (default 1), for a picture up to "
+            "10240 pixels across: at --size 1025 up to 4, at 2049 up to 2, at 4097 1");
   AddFlag(app, "--aspect", render.aspect,
           "Stretch rows by 6/5, for the 4:3 shape of the monitors of the time");
   AddRepeated(

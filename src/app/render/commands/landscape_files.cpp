@@ -53,7 +53,8 @@ bool WriteLandscapeFiles(const RenderOptions& options, const Landscape& landscap
   const Ground ground = options.GroundOf();
   if (files.out) {
     const std::string png = output::EncodeFramePng(
-        landscape.frame.data(), landscape.palette.data(), options.scale, options.aspect,
+        landscape.frame.data(), landscape.frame_width, landscape.frame_height,
+        landscape.palette.data(), options.scale, options.aspect,
         output::PictureText(SettingsText(landscape.settings)));
     if (!WriteRenderFile(*files.out, png, error)) return false;
   }

@@ -7,6 +7,7 @@
 
 #include "app/render/commands/landscape_files.h"
 #include "app/render/commands/name_patterns.h"
+#include "app/render/model/fine_picture.h"
 #include "output/destinations.h"
 #include "output/files.h"
 #include "terrain/generator.h"
@@ -110,9 +111,22 @@ std::optional<std::string> CheckBatch(const RenderOptions& options,
   return std::nullopt;
 }
 
+// A picture's rows are made whole before they are compressed: no wider than
+// the finest landscape's own, which keeps --scale and --aspect within the
+// memory a render of the finest size takes.
+std::optional<std::string> CheckPictureSize(const RenderOptions& options) {
+  const int size = options.settings.size;
+  const uint64_t width = uint64_t{PictureWidth(size)} * options.scale;
+  if (!options.out || width <= PictureWidth(LargestSize)) return std::nullopt;
+  return "--scale " + std::to_string(options.scale) + " at --size " + std::to_string(size) +
+         " makes a picture " + std::to_string(width) + " pixels across, more than the " +
+         std::to_string(PictureWidth(LargestSize)) + " of --size " + std::to_string(LargestSize);
+}
+
 }  // namespace
 
 std::optional<std::string> CheckOutputs(const RenderOptions& options) {
+  if (std::optional<std::string> too_large = CheckPictureSize(options)) return too_large;
   const std::vector<Output> outputs = OutputsOf(options);
   return options.count > 1 ? CheckBatch(options, outputs) : CheckSingle(options, outputs);
 }

@@ -1,5 +1,8 @@
 #include "app/render/model/landscape.h"
 
+#include <utility>
+
+#include "app/render/model/fine_picture.h"
 #include "display/scene.h"
 #include "display/state.h"
 #include "driver/main_loop.h"
@@ -84,9 +87,19 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
     display::Display.EdgeMode = EdgeModeOf(settings.edges);
     // The skirts as the picture had them, where Settings changed after the Generate.
     if (settings.skirts) terrain::Terrain.Roughness = RoughnessOf(*settings.skirts);
-    display::DrawLandscape();
-    landscape.frame.assign(platform::FrameMemory().data(),
-                           platform::FrameMemory().data() + platform::FrameBytes);
+    if (settings.size == CoarseSize) {
+      display::DrawLandscape();
+      landscape.frame.assign(platform::FrameMemory().data(),
+                             platform::FrameMemory().data() + platform::FrameBytes);
+      landscape.frame_width = platform::FrameWidth;
+      landscape.frame_height = platform::FrameHeight;
+    } else {
+      IndexedPicture picture =
+          DrawFinePicture(landscape.fine, settings.edges, terrain::Terrain.Roughness, threads);
+      landscape.frame = std::move(picture.pixels);
+      landscape.frame_width = picture.width;
+      landscape.frame_height = picture.height;
+    }
   }
   platform::AttachHost(nullptr);
   return landscape;

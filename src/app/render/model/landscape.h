@@ -21,7 +21,10 @@ struct Landscape {
   int clamped = 0;                // heights that the last clamp cut back
   terrain::HeightGrid heights{};  // the program's map, views applied
   FineGrid fine;  // the landscape at settings.size points a side (the program's map at 129)
-  std::vector<uint8_t> frame;          // 320 x 200 palette indices, when drawn
+  // The picture's palette indices, row by row, when drawn: the program's
+  // 320 x 200, or at a finer size k = (size - 1) / 128 times that across and down.
+  std::vector<uint8_t> frame;
+  uint32_t frame_width = 0, frame_height = 0;
   std::array<uint8_t, 768> palette{};  // six-bit red, green, blue
 
   uint32_t Generation() const { return settings.generations; }  // 0 for the cleared map
