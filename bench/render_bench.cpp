@@ -3,7 +3,9 @@
 // the yardstick, a plain C program that makes the same picture with libpng at
 // its defaults (goal: at most 0.75 of its time, a file no larger than its);
 // and a batch of 2,000 pictures against 2,000 single renders run by xargs -P
-// over every processor (goal: at most 0.25 of their time).
+// over every processor (goal: at most 0.25 of their time). And the picture of
+// a finer landscape drawn at 4097 points a side, beside one pass of stores
+// over a frame of its size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,12 +14,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/render/model/fine_picture.h"
+#include "app/render/model/landscape.h"
 #include "support/child_process.h"
 
 namespace {
@@ -169,5 +174,47 @@ BENCHMARK(BM_BatchVsSingleProcesses)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// The picture of the landscape of seed 0 at 4097 points a side (10240 x
+// 6400), on one thread and on every processor; the time shown is the
+// drawing's alone, x_floor that time over a single memset of a frame of the
+// same size (already in memory), timed beside it in every iteration.
+void BM_DrawFinePicture4097(benchmark::State& state) {
+  app::RenderSettings settings;
+  settings.size = app::LargestSize;
+  settings.roughness = static_cast<app::Roughness>(state.range(1));
+  const app::Landscape landscape = app::MakeLandscape(settings, 1, false);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  const float roughness = state.range(1) == 0 ? 0.5f : state.range(1) == 1 ? 1.0f : 2.0f;
+  std::vector<uint8_t> frame(std::size_t{10240} * 6400, 1);
+  Clock::duration drawing{};
+  Clock::duration floor{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const app::IndexedPicture picture =
+        app::DrawFinePicture(landscape.fine, settings.edges, roughness, threads);
+    benchmark::DoNotOptimize(picture.pixels.data());
+    const auto drawn = Clock::now();
+    std::memset(frame.data(), static_cast<int>(state.iterations() & 0x7f), frame.size());
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+    const auto stored = Clock::now();
+    drawing += drawn - start;
+    floor += stored - drawn;
+    state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+  }
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(drawing) / std::chrono::duration<double>(floor);
+}
+// Arguments: threads (0 for one a processor), roughness (0 smooth, 1 normal, 2 rough).
+BENCHMARK(BM_DrawFinePicture4097)
+    ->UseManualTime()
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

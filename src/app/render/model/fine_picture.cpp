@@ -107,13 +107,11 @@ void WalkColumns(int y1, int y2, int first[4], int last[4]) {
 // Rows a..b of a piece, into one column of the frame.
 void PaintRows(uint8_t* column, std::size_t stride, const Geometry& g, const Piece& p, int a,
                int b) {
-  int y = a;
   uint8_t* at = column + static_cast<std::size_t>(a) * stride;
-  for (const int end = std::min(b, p.last); y <= end; ++y, at += stride) *at = p.edge;
-  for (const int end = std::min(b, p.last + g.skirt); y <= end; ++y, at += stride)
-    *at = static_cast<uint8_t>(p.fill + ((y - p.last - 1) >> g.shift));
-  const auto tail = static_cast<uint8_t>(p.fill + ((g.skirt - 1) >> g.shift));
-  for (; y <= b; ++y, at += stride) *at = tail;
+  for (int y = a; y <= b; ++y, at += stride) {
+    const int i = y - p.last - 1;  // the skirt's row, negative on the ridge's points
+    *at = i < 0 ? p.edge : static_cast<uint8_t>(p.fill + (std::min(i, g.skirt - 1) >> g.shift));
+  }
 }
 
 // A piece's rows on the frame but those of cover, which the next depth line
@@ -207,9 +205,9 @@ class Strip {
     return fill;
   }
 
-  // The pieces that depth line z leaves in the strip's columns.
+  // The pieces that depth line z leaves in the strip's columns. Each column
+  // has a piece after; only those where two segments meet, one before.
   void LinePieces(int z, std::vector<ColumnPieces>& pieces) {
-    std::fill(pieces.begin(), pieces.end(), ColumnPieces{});
     ReadLine(z);
     const int sea = g_.sea_row + z;
     for (int x = x_first_; x <= x_last_; ++x) {
@@ -233,7 +231,12 @@ class Strip {
         const int column = left + j;
         if (column < c0_ || column >= c1_) continue;
         ColumnPieces& at = pieces[static_cast<std::size_t>(column - c0_)];
-        (j == 3 ? at.before : at.after) = piece[j];
+        if (j == 3) {
+          at.before = piece[j];
+        } else {
+          at.after = piece[j];
+          if (j > 0) at.before = Piece{};
+        }
       }
     }
   }
