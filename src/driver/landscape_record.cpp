@@ -16,7 +16,7 @@ std::optional<ShownLandscape> LandscapeShown() {
   shown.inverted = Record.inverted;
   // A cached picture is shown again as it was drawn; else the next drawing
   // takes the settings as they stand.
-  const bool cached = display::Display.ImageValid;
+  const bool cached = display::Display.ImageValid && Record.picture_of_it;
   shown.picture_roughness = cached ? Record.picture_roughness : terrain::Terrain.Roughness;
   shown.edge_mode = cached ? Record.picture_edge_mode : display::Display.EdgeMode;
   return shown;
@@ -28,6 +28,7 @@ void NoteGenerate(uint32_t seed_before, float roughness) {
   Record.roughness = roughness;
   Record.flipped = false;
   Record.inverted = false;
+  Record.picture_of_it = false;
 }
 
 void NoteView(uint8_t choice) {
@@ -36,9 +37,11 @@ void NoteView(uint8_t choice) {
 }
 
 void NoteDrawing() {
-  if (display::Display.ImageValid) return;
-  Record.picture_roughness = terrain::Terrain.Roughness;
-  Record.picture_edge_mode = display::Display.EdgeMode;
+  if (!display::Display.ImageValid) {
+    Record.picture_roughness = terrain::Terrain.Roughness;
+    Record.picture_edge_mode = display::Display.EdgeMode;
+  }
+  Record.picture_of_it = true;
 }
 
 }  // namespace driver

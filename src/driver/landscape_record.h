@@ -24,6 +24,9 @@ struct LandscapeRecord {
   // ImageValid is false, the next Display draws with the current ones.
   float picture_roughness = terrain::NormalRoughness;
   uint8_t picture_edge_mode = display::SmartEdges;
+  // Whether that picture is of this landscape: a Generate runs, progress box
+  // and all, with the last landscape's picture still marked valid.
+  bool picture_of_it = false;
 
   bool operator==(const LandscapeRecord&) const = default;
 };
@@ -39,6 +42,8 @@ struct ShownLandscape {
   bool inverted = false;
   float picture_roughness = terrain::NormalRoughness;  // the skirts' depth
   uint8_t edge_mode = display::SmartEdges;
+
+  bool operator==(const ShownLandscape&) const = default;
 };
 std::optional<ShownLandscape> LandscapeShown();
 

@@ -9,6 +9,7 @@
 #include "devices/state.h"
 #include "display/scene.h"
 #include "display/state.h"
+#include "driver/landscape_record.h"
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "hosts/headless/headless_host.h"
@@ -63,10 +64,13 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
   driver::Program.MainMenu[0] = "Generate ";
   driver::Program.MenuChoice = 255;
   driver::Program.QuitRequested = true;
+  driver::NoteGenerate(0x5EED, 2.0f);
+  driver::NoteView(1);
+  driver::NoteDrawing();
   // Every record changed, so that a fresh one afterwards is the power-on's doing.
   for (const bool fresh :
        {IsFresh(devices::Vga), IsFresh(terrain::Terrain), IsFresh(display::Display),
-        IsFresh(textui::TextUi), IsFresh(driver::Program)}) {
+        IsFresh(textui::TextUi), IsFresh(driver::Program), IsFresh(driver::Record)}) {
     ASSERT_FALSE(fresh);
   }
 
@@ -93,6 +97,7 @@ TEST_F(PowerOnTest, EveryLayerStartsAfreshAndTheMachineWithTheNewSettings) {
   EXPECT_TRUE(IsFresh(display::Display)) << "display::Display";
   EXPECT_TRUE(IsFresh(textui::TextUi)) << "textui::TextUi";
   EXPECT_TRUE(IsFresh(driver::Program)) << "driver::Program";
+  EXPECT_TRUE(IsFresh(driver::Record)) << "driver::Record";
 }
 
 // What one landscape leaves: its heights, the seed after it, its picture.
