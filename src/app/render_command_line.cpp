@@ -36,6 +36,10 @@ void Parser::DeclareRenderOptions() {
       "The View choices after generating; repeatable, applied in the order given");
   AddChoice(app, "--edges", EdgeNames, settings.edges, "The Edge choice (default smart)")
       ->each([&render](const std::string&) { render.edges_given = true; });
+  AddChoice(app, "--skirts", RoughnessNames, settings.skirts,
+            "The roughness the picture's skirts were drawn with, when it is not --roughness: a "
+            "Settings choice between Generate and Display")
+      ->each([&render](const std::string&) { render.skirts_given = true; });
   AddValue(
       app, "--size", "N", "129, 257, 513, 1025, 2049 or 4097",
       [&settings](const std::string& text) {

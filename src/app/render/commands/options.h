@@ -28,7 +28,7 @@ struct RenderOptions {
   std::optional<std::string> from;  // a picture whose settings are taken
   // Settings given on the command line, which win over those --from reads.
   bool seed_given = false, roughness_given = false, generations_given = false, views_given = false,
-       edges_given = false, size_given = false, spacing_given = false;
+       edges_given = false, skirts_given = false, size_given = false, spacing_given = false;
 
   Ground GroundOf() const { return {spacing, height_scale}; }
 };

@@ -40,6 +40,7 @@ bool TakeSettingsFrom(const std::string& path, RenderOptions& options) {
   if (!options.generations_given) settings.generations = chunk_settings->generations;
   if (!options.views_given) settings.views = chunk_settings->views;
   if (!options.edges_given) settings.edges = chunk_settings->edges;
+  if (!options.skirts_given) settings.skirts = chunk_settings->skirts;
   if (!options.size_given) settings.size = chunk_settings->size;
   return true;
 }
