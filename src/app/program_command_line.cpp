@@ -57,7 +57,8 @@ void Parser::DeclareProgramOptions() {
       ->group("Headless");
   AddFile(cli_, "--frame-out", run.frame_out,
           "Headless: write the screen as a PNG likewise: the 320x200 picture, or the text screen "
-          "as 720x400",
+          "as 720x400; once a landscape has been generated, with the settings render --from "
+          "takes",
           PictureFile, IsPictureFile)
       ->group("Headless");
 }

@@ -52,8 +52,8 @@ void Parser::DeclareRenderOptions() {
       "513, 1025, 2049 or 4097, its picture (N - 1) / 128 times as large")
       ->each([&render](const std::string&) { render.size_given = true; });
   AddFile(app, "--from", render.from,
-          "Take the settings a picture (or 16-bit height map) of ombrith render carries; options "
-          "given beside it win");
+          "Take the settings a picture carries: render's (its 16-bit height maps too), PrtSc's "
+          "or --frame-out's once a landscape has been generated; options given beside it win");
   AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile,
           IsPictureFile);
   AddNumber(app, "--scale", "1..8", render.scale, 1, 8,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/front_ends.h"
+#include "app/render/model/shown_settings.h"
 #include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
 #include "output/destinations.h"
@@ -81,6 +82,21 @@ int FeedKeysFile(const std::string& path, hosts::HeadlessHost& host) {
   return platform::ExitOk;
 }
 
+// The screen as a monitor would show it: the frame through the colours the
+// DAC holds, or the text screen in the VGA's glyphs (blinking text and the
+// cursor in their shown phase); either with the landscape that render --from
+// makes again.
+std::string ScreenPng() {
+  const output::PngText text = output::PictureText(ShownSettingsText());
+  if (platform::VideoMode() == platform::GraphicsMode) {
+    return output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1, false,
+                                  text);
+  }
+  output::PngImage image = output::RgbImage(output::DrawScreen(output::CaptureScreen(), true));
+  image.text = text;
+  return output::EncodePng(image);
+}
+
 int RunHeadless(const RunOptions& options) {
   if (options.frame_out && output::IsTerminalOutput(*options.frame_out)) {
     std::cerr << "ombrith: will not write a PNG picture to a terminal: redirect standard output, "
@@ -121,22 +137,8 @@ int RunHeadless(const RunOptions& options) {
         !output::WriteOutputFile(*options.screen_out, output::ScreenText(), error)) {
       write_errors.push_back(error);
     }
-    // The screen as a monitor would show it: the frame through the colours
-    // the DAC holds, or the text screen in the VGA's glyphs (blinking text
-    // and the cursor in their shown phase).
-    if (options.frame_out) {
-      std::string png;
-      if (platform::VideoMode() == platform::GraphicsMode) {
-        png = output::EncodeFramePng(platform::FrameMemory().data(), platform::Dac().data(), 1,
-                                     false, output::PictureText());
-      } else {
-        output::PngImage image =
-            output::RgbImage(output::DrawScreen(output::CaptureScreen(), true));
-        image.text = output::PictureText();
-        png = output::EncodePng(image);
-      }
-      if (!output::WriteOutputFile(*options.frame_out, png, error)) write_errors.push_back(error);
-    }
+    if (options.frame_out && !output::WriteOutputFile(*options.frame_out, ScreenPng(), error))
+      write_errors.push_back(error);
   };
   host.on_script_end = [&] {
     write_outputs();
@@ -194,6 +196,7 @@ int RunProgram(const RunOptions& options) {
 
   hosts::FrontEndOptions front_end = options.front_end_options;
   front_end.pace = options.pace.value_or(hosts::Pace::Pc);
+  front_end.picture_settings = ShownSettingsText;
   hosts::FrontEndStart start;
   if (options.front_end == FrontEnd::Terminal) {
     start = StartFrontEnd("terminal", front_end);

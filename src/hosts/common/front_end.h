@@ -27,6 +27,10 @@ struct FrontEndOptions {
   Pace pace = Pace::Pc;     // how long the program's work is seen to take
   TerminalCharset charset = TerminalCharset::Unicode;
   TerminalGraphics graphics = TerminalGraphics::Auto;  // terminal: how the picture is drawn
+  // The Ombrith-Settings of the landscape the program shows, for the
+  // pictures a front end saves: "" before the first Generate. The app's,
+  // called on the program's thread; nullptr saves them without.
+  std::string (*picture_settings)() = nullptr;
 };
 
 // Why a front end could not start.

@@ -86,11 +86,12 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
   return current;
 }
 
-std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on) {
+std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on,
+                          std::string_view settings) {
   output::PngImage image = output::RgbImage(
       output::ScaleSharp(output::DrawScreen(screen, blink_on), ScreenshotWidth, ScreenshotHeight));
   image.pixels_per_metre = std::make_pair(PixelsPerMetre, PixelsPerMetre);
-  image.text = output::PictureText();
+  image.text = output::PictureText(settings);
   return output::EncodePng(image);
 }
 
@@ -106,7 +107,7 @@ std::string ScreenshotName(const std::tm& t, int attempt) {
 
 std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on,
                                      const std::filesystem::path& folder, std::time_t now,
-                                     std::string& error) {
+                                     std::string& error, std::string_view settings) {
   std::tm local{};
   localtime_r(&now, &local);
   std::filesystem::path path;
@@ -119,7 +120,7 @@ std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool bli
       return {};
     }
   }
-  const std::string png = ScreenshotPng(screen, blink_on);
+  const std::string png = ScreenshotPng(screen, blink_on, settings);
   if (png.empty()) {
     error = "the picture could not be encoded";
     return {};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/sharp_scale.h"
 #include "output/vga_screen.h"
@@ -16,8 +17,10 @@ namespace hosts {
 inline constexpr int ScreenshotWidth = 1600;
 inline constexpr int ScreenshotHeight = 1200;
 
-// The screen as PNG bytes.
-std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on);
+// The screen as PNG bytes, carrying the settings of the landscape the
+// program shows (none when empty).
+std::string ScreenshotPng(const output::ScreenState& screen, bool blink_on,
+                          std::string_view settings = {});
 
 // "ombrith-YYYYMMDD-HHMMSS.png" for the first attempt, then "-2", "-3"... before
 // the extension.
@@ -36,6 +39,6 @@ std::filesystem::path ScreenshotFolder(const std::optional<std::string>& home,
 // Returns the path written, or an empty path with error set.
 std::filesystem::path SaveScreenshot(const output::ScreenState& screen, bool blink_on,
                                      const std::filesystem::path& folder, std::time_t now,
-                                     std::string& error);
+                                     std::string& error, std::string_view settings = {});
 
 }  // namespace hosts

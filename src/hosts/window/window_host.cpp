@@ -71,6 +71,7 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
   // SDL would turn the stop signals into a closed window (status 0).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<WindowHost> host(new WindowHost());
+  host->picture_settings_ = options.picture_settings;
   X11WindowWatch::InstallErrorHandler();
   if (drivers.sdl_chooses) {
     if (!host->video_.Start()) {
@@ -233,9 +234,10 @@ void WindowHost::SaveScreenshot() {
                  "folder is gone\n";
     return;
   }
-  // What the window shows, blink phase and all.
+  // What the window shows, blink phase and all, and the landscape it is of.
+  const std::string settings = picture_settings_ != nullptr ? picture_settings_() : std::string();
   const std::filesystem::path path =
-      hosts::SaveScreenshot(Shown(), drawn_blink_on_, folder, std::time(nullptr), error);
+      hosts::SaveScreenshot(Shown(), drawn_blink_on_, folder, std::time(nullptr), error, settings);
   if (path.empty()) {
     std::cerr << "ombrith: cannot save the screenshot: " << error << "\n";
     return;

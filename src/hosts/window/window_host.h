@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "hosts/common/front_end.h"
 #include "hosts/common/input_queue.h"
@@ -89,6 +90,7 @@ class WindowHost final : public InteractiveHost {
   bool pointer_hidden_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;
   uint64_t presents_ = 0;
+  std::string (*picture_settings_)() = nullptr;  // for the screenshots' chunk
 };
 
 }  // namespace hosts

@@ -169,4 +169,36 @@ TEST_F(WindowHostTest, PrintScreenSavesWhatTheWindowShowsAndTheProgramNeverSeesI
   EXPECT_EQ(output::EncodePng(*png), hosts::ScreenshotPng(output::CaptureScreen(), true));
 }
 
+// What the app says the program shows when PrtSc is pressed.
+std::string shown_settings;
+
+// Each screenshot carries the settings the app gives at that moment, and
+// none when it gives none.
+TEST_F(WindowHostTest, PrintScreenSavesTheSettingsOfTheLandscapeShownThen) {
+  hosts::FrontEndOptions options;
+  options.picture_settings = [] { return shown_settings; };
+  Start(options);
+  Host().Poll(platform::PollKind::KeyTest);
+  Focus();
+  for (const char* settings :
+       {"--seed 0x00000001 --roughness normal --generations 1 --edges smart", "",
+        "--seed 0x1E190D2D --roughness rough --generations 1 --view flip --edges none --skirts "
+        "smooth"}) {
+    SCOPED_TRACE(settings);
+    shown_settings = settings;
+    const InFolder folder;
+    testing::internal::CaptureStderr();
+    KeyDown(SDLK_PRINTSCREEN);
+    EXPECT_EQ(PollKeys(), Keys{});
+    testing::internal::GetCapturedStderr();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir().path()))
+      files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    const auto png = testing_support::DecodePng(testing_support::ReadFile(files[0].string()));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->text, output::PictureText(settings));
+  }
+}
+
 }  // namespace
