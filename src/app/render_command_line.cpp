@@ -22,8 +22,7 @@ void Parser::DeclareRenderOptions() {
       ->each([&render](const std::string&) { render.roughness_given = true; });
   AddNumber(app, "--generations", "N", settings.generations, 0, UINT32_MAX,
             "Which landscape: the one the N-th Generate in a row shows, at once for any N "
-            "(default 1; 0 keeps the "
-            "cleared map)")
+            "(default 1; 0 keeps the cleared map)")
       ->each([&render](const std::string&) { render.generations_given = true; });
   AddRepeated(
       app, "--view", NameList(ViewNames), NameChoice(ViewNames),
@@ -86,8 +85,7 @@ void Parser::DeclareRenderOptions() {
           "import needs");
   AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
             "Render N landscapes, from the --generations-th on; file names then need {n} (the "
-            "generation) or "
-            "{seed} (the seed before it, 8 hex digits)");
+            "generation) or {seed} (the seed before it, 8 hex digits)");
   AddNumber(app, "--jobs", "N", render.jobs, 1, 1024,
             "Workers of --count, each a process (default one a processor)");
 }
