@@ -60,12 +60,6 @@ uint64_t Cost(const uint8_t* filtered, std::size_t stride) {
 
 }  // namespace
 
-PngText PictureText(std::string_view settings) {
-  PngText text = {{"Software", "Ombrith"}};
-  if (!settings.empty()) text.emplace_back("Ombrith-Settings", settings);
-  return text;
-}
-
 std::string EncodePng(const PngImage& image) {
   const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(image.kind));
   const std::size_t stride = image.width * bpp;

@@ -33,8 +33,13 @@ struct PngImage {
 };
 
 // The text every picture Ombrith writes carries: Software, and the settings
-// that make its landscape again (render's options) when there are any.
-PngText PictureText(std::string_view settings = {});
+// that make its landscape again (render's options) when there are any. Here,
+// not with the encoder, so that the page, which has none, carries the same.
+inline PngText PictureText(std::string_view settings = {}) {
+  PngText text = {{"Software", "Ombrith"}};
+  if (!settings.empty()) text.emplace_back("Ombrith-Settings", settings);
+  return text;
+}
 
 // The image as a PNG file: indexed rows unfiltered, as suits a palette;
 // grey and RGB rows each with the filter whose bytes are smallest, as

@@ -16,7 +16,7 @@
 # program and the headless host it runs on; app, on top, starts it all, but
 # reaches the window and terminal front ends only as modules it loads. The
 # page has an app of its own (app/web), which starts the program on the web
-# host. A file is in the last folder of the list that holds it.
+# host and takes the settings in render's words. A file is in the last folder of the list that holds it.
 cmake_minimum_required(VERSION 3.20)
 
 set(folders platform devices terrain display textui driver output output/private
@@ -43,7 +43,7 @@ set(uses_app/render/formats  ${uses_app/render/model} app/render/formats)
 set(uses_app/render/commands ${uses_app/render/formats} hosts/common app/render/commands)
 set(uses_app            ${program} output hosts/common hosts/headless app/syntax app/render/model app/render/formats
                         app/render/commands app)
-set(uses_app/web        ${program} output hosts/common hosts/web app/web)
+set(uses_app/web        ${program} output hosts/common hosts/web app/syntax app/render/model app/web)
 
 # Libraries by the start of the included name, and who may include them: the
 # program runs headless with none of the front ends' libraries.

@@ -92,28 +92,12 @@ test('Save picture gives the screen as a 1600 x 1200 PNG, as PrtSc does in the w
   await s.nextFrame(page, 0);
   await page.keyboard.press('Space');
   await s.settle(page);
-  const saved = await page.evaluate(() => new Promise((resolve) => {
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () {
-      HTMLAnchorElement.prototype.click = click;
-      fetch(this.href).then((r) => r.blob()).then((blob) => createImageBitmap(blob)).then((image) => {
-        const c = document.createElement('canvas');
-        c.width = image.width;
-        c.height = image.height;
-        const context = c.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const d = context.getImageData(0, 0, c.width, c.height).data;
-        let rgb = '';
-        for (let i = 0; i < d.length; i += 4) rgb += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
-        resolve({ name: this.download, width: image.width, height: image.height, rgb: btoa(rgb) });
-      });
-    };
-    document.getElementById('save').click();
-  }));
+  const saved = await s.savePicture(page);
   assert.match(saved.name, /^ombrith-\d{8}-\d{6}\.png$/);
-  const picture = { width: saved.width, height: saved.height, rgb: Buffer.from(saved.rgb, 'base64') };
+  const { picture } = saved;
   const [on, off] = s.nativeScreen(' ', 'saved');
   assert.ok(s.samePicture(picture, on) || s.samePicture(picture, off), 'the saved menu: ' + s.differing(picture, on));
+  assert.deepEqual(s.pngText(saved.file), [['Software', 'Ombrith']], 'no landscape yet, so no settings');
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -255,3 +255,52 @@ async function assertScreen(page, keys, what) {
 
 module.exports.servedSite = servedSite;
 module.exports.assertScreen = assertScreen;
+
+// Clicks Save picture and gives what the page would download: its name, the
+// file's bytes, and the picture as the browser decodes it (RGB).
+async function savePicture(page) {
+  const saved = await page.evaluate(() => new Promise((resolve, reject) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      const name = this.download;
+      fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => createImageBitmap(new Blob([bytes])).then((image) => {
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const context = c.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const d = context.getImageData(0, 0, c.width, c.height).data;
+        let rgb = '';
+        for (let i = 0; i < d.length; i += 4) rgb += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+        let file = '';
+        const b = new Uint8Array(bytes);
+        for (let i = 0; i < b.length; i += 0x8000) file += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+        resolve({ name, width: image.width, height: image.height, rgb: btoa(rgb), file: btoa(file) });
+      })).catch((e) => reject(new Error('the saved file does not load as a picture: ' + e)));
+    };
+    document.getElementById('save').click();
+  }));
+  return { name: saved.name, file: Buffer.from(saved.file, 'base64'),
+           picture: { width: saved.width, height: saved.height, rgb: Buffer.from(saved.rgb, 'base64') } };
+}
+
+// The tEXt chunks of a PNG before its image data, keyword and text in the
+// order of the file.
+function pngText(file) {
+  const text = [];
+  for (let at = 8; at + 8 <= file.length;) {
+    const length = file.readUInt32BE(at), type = file.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') break;
+    if (type === 'tEXt') {
+      const data = file.subarray(at + 8, at + 8 + length);
+      const nul = data.indexOf(0);
+      text.push([data.toString('latin1', 0, nul), data.toString('latin1', nul + 1)]);
+    }
+    at += 12 + length;
+  }
+  return text;
+}
+
+module.exports.savePicture = savePicture;
+module.exports.pngText = pngText;

@@ -3,10 +3,16 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "app/render/model/shown_settings.h"
 #include "driver/startup.h"
 #include "hosts/web/web_host.h"
+#include "output/png_text.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "terrain/state.h"
@@ -50,6 +56,28 @@ EMSCRIPTEN_KEEPALIVE void ombrith_button(int button, int down) {
 // RGBA bytes of 1600 x 1200.
 EMSCRIPTEN_KEEPALIVE const uint8_t* ombrith_saved_picture() {
   return host != nullptr ? host->SavedPicture().data() : nullptr;
+}
+
+// The landscape on the screen in render's options, "" before the first
+// Generate: what a picture saved now carries. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ombrith_shown_settings() {
+  static std::string text;
+  text = app::ShownSettingsText();
+  return text.c_str();
+}
+
+// The PNG the browser made of a saved picture (*size bytes) with the text
+// every picture carries, settings among it; *size is then the result's.
+// nullptr when png is no PNG. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ombrith_with_text(const char* png, int* size,
+                                                   const char* settings) {
+  static std::string file;
+  std::optional<std::string> with =
+      output::InsertPngText({png, static_cast<std::size_t>(*size)}, output::PictureText(settings));
+  if (!with) return nullptr;
+  file = std::move(*with);
+  *size = static_cast<int>(file.size());
+  return file.data();
 }
 
 }  // extern "C"

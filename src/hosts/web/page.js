@@ -240,13 +240,30 @@
     if (locked && locked.catch) locked.catch(function (e) { console.warn('ombrith: no pointer lock: ' + e); });
   });
 
-  // "Save picture": the screen at 1600 x 1200, as the window's PrtSc saves it.
+  // "Save picture": the screen at 1600 x 1200, as the window's PrtSc saves it,
+  // with the text chunks of every picture: Software, and the settings that
+  // make the landscape again with render --from.
   function two(n) { return String(n).padStart(2, '0'); }
+  // The browser's PNG with the text put in after its header, by the program.
+  function withText(png, settings) {
+    const textSize = Module.lengthBytesUTF8(settings) + 1;
+    const pngAt = Module._malloc(png.length), textAt = Module._malloc(textSize), sizeAt = Module._malloc(4);
+    HEAPU8.set(png, pngAt);
+    Module.stringToUTF8(settings, textAt, textSize);
+    HEAP32[sizeAt >> 2] = png.length;
+    const fileAt = Module._ombrith_with_text(pngAt, sizeAt, textAt);
+    const file = fileAt ? HEAPU8.slice(fileAt, fileAt + HEAP32[sizeAt >> 2]) : null;
+    Module._free(pngAt);
+    Module._free(textAt);
+    Module._free(sizeAt);
+    return file;
+  }
   document.getElementById('save').addEventListener('click', function () {
     if (!Module.calledRun) return;
     const width = 1600, height = 1200;
     const rgba = Module._ombrith_saved_picture();
     if (!rgba) return;
+    const settings = Module.UTF8ToString(Module._ombrith_shown_settings());
     const big = document.createElement('canvas');
     big.width = width;
     big.height = height;
@@ -255,11 +272,18 @@
     const name = 'ombrith-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
                  two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.png';
     big.toBlob(function (blob) {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      link.click();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      blob.arrayBuffer().then(function (bytes) {
+        const file = withText(new Uint8Array(bytes), settings);
+        if (!file) {
+          console.warn('ombrith: the picture was not saved: the browser made no PNG of it');
+          return;
+        }
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([file], { type: 'image/png' }));
+        link.download = name;
+        link.click();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      });
     }, 'image/png');
   });
 

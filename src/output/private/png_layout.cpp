@@ -9,7 +9,8 @@ void Append32(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
-// length, type, data, CRC of type and data
+}  // namespace
+
 void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size) {
   Append32(out, static_cast<uint32_t>(size));
   const std::size_t start = out.size();
@@ -17,8 +18,6 @@ void AppendChunk(std::string& out, const char type[4], const void* data, std::si
   if (size > 0) out.append(static_cast<const char*>(data), size);
   Append32(out, static_cast<uint32_t>(Crc32(0, out.data() + start, size + 4)));
 }
-
-}  // namespace
 
 std::string AssemblePng(const PngImage& image, std::string_view compressed) {
   uint8_t depth = 8, colour_type = 3;  // palette indices

@@ -2,6 +2,7 @@
 // already filtered and deflated.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ namespace output {
 // only), text and pixel aspect, the data (a zlib stream), the end. image's
 // pixels are not read.
 std::string AssemblePng(const PngImage& image, std::string_view compressed);
+
+// One chunk onto out: its length, type, data and the CRC of type and data.
+void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size);
 
 }  // namespace output
