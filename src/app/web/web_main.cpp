@@ -5,12 +5,16 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/render/model/shown_settings.h"
+#include "app/web/page_address.h"
 #include "driver/startup.h"
+#include "driver/state.h"
 #include "hosts/web/web_host.h"
 #include "output/png_text.h"
 #include "platform/host.h"
@@ -34,7 +38,41 @@ EM_JS(double, page_seed, (), {
 EM_JS(void, page_started, (double origin_milliseconds), {
   Module.ombrithStarted(origin_milliseconds);
 });
+// The address's value of that name, decoded, in memory of malloc's; null
+// where it has none.
+EM_JS(char*, page_address_value, (const char* name), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  const size = lengthBytesUTF8(value) + 1;
+  const text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+EM_JS(void, page_warn, (const char* line), {
+  console.warn(UTF8ToString(line));
+});
 // clang-format on
+
+namespace {
+
+app::AddressValue AddressValue(std::string_view name) {
+  app::AddressValue value{name, std::nullopt};
+  if (char* text = page_address_value(std::string(name).c_str())) {
+    value.text = text;
+    std::free(text);
+  }
+  return value;
+}
+
+// What the address sets before the first Generate; each value it ignores
+// gets a line in the console.
+void ApplyAddress() {
+  std::vector<std::string> ignored;
+  app::ApplyAddress(AddressValue("roughness"), AddressValue("edges"), ignored);
+  for (const std::string& line : ignored) page_warn(line.c_str());
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -66,6 +104,14 @@ EMSCRIPTEN_KEEPALIVE const char* ombrith_shown_settings() {
   return text.c_str();
 }
 
+// The query of the page's address that shows the landscape on the screen
+// (page_address.h). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ombrith_link() {
+  static std::string query;
+  query = app::LinkQuery();
+  return query.c_str();
+}
+
 // The PNG the browser made of a saved picture (*size bytes) with the text
 // every picture carries, settings among it; *size is then the result's.
 // nullptr when png is no PNG. Valid until the next call.
@@ -89,10 +135,16 @@ int main() {
   web_host.SetSpeaker(&speaker);
   platform::AttachHost(&web_host);
   driver::PowerOn();
-  // ?seed= in the page's address: the seed a first Generate starts from, as
-  // render --seed sets it.
+  // ?seed=, ?roughness= and ?edges= in the page's address: what a first
+  // Generate and Display use, as render's options of those names set them.
   const double seed = page_seed();
   if (seed >= 0) terrain::Terrain.RandomSeed = static_cast<uint32_t>(seed);
+  // The program sets its roughness and edge mode as it starts, with its menu.
+  web_host.SetStartStep([] {
+    if (driver::Program.MainMenu == driver::ProgramState{}.MainMenu) return false;
+    ApplyAddress();
+    return true;
+  });
   page_started(
       std::chrono::duration<double, std::milli>(web_host.Origin().time_since_epoch()).count());
   const int status = driver::RunOmbrith();

@@ -6,6 +6,7 @@
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const stage = document.getElementById('stage');
+  const address = document.getElementById('address');  // the Link's, typed in by the user alone
   // What the page has done, for the curious and for its tests.
   const page = (window.ombrith = { frames: 0, firstFrame: 0, lastFrame: 0, ended: null });
   page.picture = function () { return picture; };
@@ -115,7 +116,7 @@
   }
 
   document.addEventListener('keydown', function (e) {
-    if (e.isComposing) return;
+    if (e.isComposing || e.target === address) return;
     startSound();
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
     if (sendKey(e.key, modifiers)) e.preventDefault();
@@ -285,6 +286,17 @@
         setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
       });
     }, 'image/png');
+  });
+
+  // "Link": the address of the landscape on the screen (or of the one the
+  // next Generate makes), shown to be copied, and copied where the page may.
+  document.getElementById('link').addEventListener('click', function () {
+    if (!Module.calledRun) return;
+    address.value = location.origin + location.pathname + '?' + Module.UTF8ToString(Module._ombrith_link());
+    address.hidden = false;
+    address.focus();
+    address.select();
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(address.value).catch(function () { /* shown all the same */ });
   });
 
   // The end: the last screen stays; starting again is the user's choice.

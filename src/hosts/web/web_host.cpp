@@ -76,7 +76,10 @@ void WebHost::Button(platform::MouseButton button, bool down) {
   input_.Other([button, down] { platform::MouseButtonChange(button, down); });
 }
 
-bool WebHost::PumpEvents() { return input_.Deliver(); }
+bool WebHost::PumpEvents() {
+  if (start_step_ && start_step_()) start_step_ = nullptr;
+  return input_.Deliver();
+}
 
 void WebHost::WaitForEvents(Clock::duration timeout) {
   if (input_.Deliverable()) return;

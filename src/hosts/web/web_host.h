@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/common/input_queue.h"
@@ -37,6 +39,11 @@ class WebHost final : public InteractiveHost {
   // sharply as the window's screenshots, as RGBA bytes.
   const std::vector<uint8_t>& SavedPicture();
 
+  // Runs at each of the program's polls, before input is delivered, until it
+  // returns true: what the page sets in the program's state can wait there
+  // for the program's own start-up, which sets its defaults.
+  void SetStartStep(std::function<bool()> step) { start_step_ = std::move(step); }
+
   // The last screen stays on the page (a failed start's message, BYE).
   void ProgramEnded(int status) override;
 
@@ -59,6 +66,7 @@ class WebHost final : public InteractiveHost {
   std::vector<uint8_t> rgba_;
   bool drawn_blink_on_ = true;
   std::vector<uint8_t> saved_;
+  std::function<bool()> start_step_;
 };
 
 // The speaker's events, stamped with their emulated times, handed to the page
