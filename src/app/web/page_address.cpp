@@ -13,6 +13,11 @@
 namespace app {
 namespace {
 
+inline constexpr NameTable<hosts::Pace, 2> PaceNames{{
+    {"pc", hosts::Pace::Pc},
+    {"instant", hosts::Pace::Instant},
+}};
+
 template <typename Value, std::size_t N>
 std::optional<Value> AddressNamed(const NameTable<Value, N>& table, const AddressValue& value,
                                   std::vector<std::string>& ignored) {
@@ -55,6 +60,10 @@ void ApplyAddress(const AddressValue& roughness, const AddressValue& edges,
     terrain::Terrain.Roughness = driver::RoughnessTable[static_cast<std::size_t>(*r) + 1];
   if (const std::optional<Edges> e = AddressNamed(EdgeNames, edges, ignored))
     display::Display.EdgeMode = EdgeModeOf(*e);
+}
+
+hosts::Pace PaceOf(const AddressValue& pace, std::vector<std::string>& ignored) {
+  return AddressNamed(PaceNames, pace, ignored).value_or(hosts::Pace::Pc);
 }
 
 std::string LinkQuery() {

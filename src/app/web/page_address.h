@@ -1,12 +1,14 @@
 // The page's address and the program's settings: the values it takes
-// (roughness and edges; the seed is read by the page itself) and the address
-// the Link button gives, all in the words render uses.
+// (roughness and edges, in the words render uses, and the pace; the seed is
+// read by the page itself) and the address the Link button gives.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "hosts/common/pc_pace.h"
 
 namespace app {
 
@@ -23,6 +25,10 @@ struct AddressValue {
 // to ignored.
 void ApplyAddress(const AddressValue& roughness, const AddressValue& edges,
                   std::vector<std::string>& ignored);
+
+// pace (pc|instant, as --pace names them), or the PC's pace, which the window
+// and the terminal keep by default too.
+hosts::Pace PaceOf(const AddressValue& pace, std::vector<std::string>& ignored);
 
 // "seed=0x0000BEEF&roughness=rough&edges=black": the landscape on the screen
 // (its seed before its Generate, its roughness and the picture's edge mode),

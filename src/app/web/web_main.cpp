@@ -112,6 +112,12 @@ EMSCRIPTEN_KEEPALIVE const char* ombrith_link() {
   return query.c_str();
 }
 
+// The text screen as last presented: character and attribute of each of the
+// 2000 cells.
+EMSCRIPTEN_KEEPALIVE const uint8_t* ombrith_shown_cells() {
+  return host != nullptr ? host->ShownCells() : nullptr;
+}
+
 // The PNG the browser made of a saved picture (*size bytes) with the text
 // every picture carries, settings among it; *size is then the result's.
 // nullptr when png is no PNG. Valid until the next call.
@@ -133,6 +139,10 @@ int main() {
   static hosts::WebSpeaker speaker;
   host = &web_host;
   web_host.SetSpeaker(&speaker);
+  // ?pace=: the program's work seen taking the time it took on a PC, or none.
+  std::vector<std::string> ignored;
+  web_host.SetPace(app::PaceOf(AddressValue("pace"), ignored));
+  for (const std::string& line : ignored) page_warn(line.c_str());
   platform::AttachHost(&web_host);
   driver::PowerOn();
   // ?seed=, ?roughness= and ?edges= in the page's address: what a first

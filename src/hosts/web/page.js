@@ -10,6 +10,10 @@
   // What the page has done, for the curious and for its tests.
   const page = (window.ombrith = { frames: 0, firstFrame: 0, lastFrame: 0, ended: null });
   page.picture = function () { return picture; };
+  // The text screen as last presented: character and attribute of each cell.
+  page.cells = function () {
+    return Module.calledRun ? Array.from(HEAPU8.subarray(Module._ombrith_shown_cells(), Module._ombrith_shown_cells() + 4000)) : null;
+  };
 
   // ?seed=: decimal or 0x-hex, 32 bits, as render --seed takes it.
   const params = new URLSearchParams(location.search);

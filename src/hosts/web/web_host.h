@@ -39,6 +39,9 @@ class WebHost final : public InteractiveHost {
   // sharply as the window's screenshots, as RGBA bytes.
   const std::vector<uint8_t>& SavedPicture();
 
+  // The text screen's cells as last presented (character, attribute).
+  const uint8_t* ShownCells() const { return Shown().text.data(); }
+
   // Runs at each of the program's polls, before input is delivered, until it
   // returns true: what the page sets in the program's state can wait there
   // for the program's own start-up, which sets its defaults.
