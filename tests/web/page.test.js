@@ -136,3 +136,30 @@ test('the mouse moves the driver relatively, 640 units across the picture, and i
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test('until the first key, tap or click a line under the picture says how to begin', { timeout: 60000 }, async () => {
+  const hinted = (page) => page.$eval('#hint', (e) => (getComputedStyle(e).display === 'none' ? null : e.textContent));
+  const firsts = [
+    ['a key', {}, (page) => page.keyboard.press('Space')],
+    ['a touch key', { touch: true }, (page) => page.tap('#touch [data-key="Enter"]')],
+    ['a tap on the picture', { touch: true }, (page) => page.tap('#screen')],
+    ['a click on the picture', {}, (page) => page.click('#screen')],
+  ];
+  for (const [what, options, first] of firsts) {
+    const { page, problems } = await s.open(site.browser, site.url, options);
+    await s.nextFrame(page, 0);
+    await page.waitForFunction(() => !document.body.classList.contains('starting'), { timeout: 5000 });
+    const hint = await hinted(page);
+    assert.match(hint || '', /^Press any key · G Generate · D Display · Esc back · the mouse moves the highlight/, what);
+    const box = await page.$eval('#hint', (e) => { const r = e.getBoundingClientRect(); return r.height > 0 && r.top >= document.getElementById('screen').getBoundingClientRect().bottom - 1; });
+    assert.ok(box, what + ': under the picture');
+    await page.mouse.move(5, 5);  // the pointer alone begins nothing
+    assert.ok(await hinted(page), what + ': still there after the pointer moved');
+    await first(page);
+    await s.settle(page);
+    assert.equal(await hinted(page), null, what + ': gone');
+    await assertScreen(page, ' ', what + ': the menu');
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});

@@ -108,6 +108,11 @@
     if (wake) wake();
   }
 
+  // Until the first key, tap or click, a line under the picture says how to
+  // begin.
+  const hint = document.getElementById('hint');
+  function begun() { hint.hidden = true; }
+
   let keyText = 0;  // room in the module's memory for a key's name
   let ended = false;
   function sendKey(key, modifiers) {
@@ -115,7 +120,10 @@
     if (!keyText) keyText = Module._malloc(64);
     Module.stringToUTF8(key, keyText, 64);
     const taken = Module._ombrith_key(keyText, modifiers) !== 0;
-    if (taken) inputArrived();
+    if (taken) {
+      begun();
+      inputArrived();
+    }
     return taken;
   }
 
@@ -156,6 +164,7 @@
     if (ended || !Module.calledRun || (e.button !== 0 && e.button !== 2)) return;
     e.preventDefault();
     Module._ombrith_button(e.button, down ? 1 : 0);
+    begun();
     inputArrived();
   }
   canvas.addEventListener('pointerdown', function (e) {
