@@ -46,13 +46,19 @@ TEST(InsertPngText, GivesTheFileOmbrithsWriterMakesWithThatText) {
   }
 }
 
-TEST(InsertPngText, RefusesWhatDoesNotBeginAsAPng) {
+TEST(InsertPngText, RefusesWhatDoesNotBeginAsAPngWithAWholeHeader) {
   const std::string plain = output::EncodePng(Image({}));
+  const auto flipped = [&plain](std::size_t at) {
+    std::string bytes = plain;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+  };
   for (const std::string& bytes :
        {std::string(), std::string("GIF89a\1\0\1\0"), std::string(Signature),
-        plain.substr(0, 8 + 12 + 13 - 1), "x" + plain.substr(1)}) {
+        plain.substr(0, 8 + 12 + 13 - 1), flipped(0), flipped(11), flipped(13), flipped(20),
+        flipped(30)}) {
     EXPECT_FALSE(output::InsertPngText(bytes, output::PictureText("--seed 1")))
-        << testing::PrintToString(bytes);
+        << testing::PrintToString(bytes.substr(0, 40));
   }
 }
 
