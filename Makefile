@@ -118,16 +118,17 @@ fuzz: deps-fuzz
 	    $$(test -f $$dict && echo -dict=$$dict) build-fuzz/corpus/$$f tests/fuzz/seeds/$$f || exit 1; \
 	done
 
-# The page: a build of its own with Debian's Emscripten. Its glyph table comes
-# from the native build's tool; pkg-config finds nothing, so no native
-# library reaches it; emcc's own tools run on the system's node.
+# The page: a build of its own with Debian's Emscripten. Its glyph table and
+# its icons come from the native build's tools; pkg-config finds nothing, so
+# no native library reaches it; emcc's own tools run on the system's node.
 WEB_BUILD ?= build-web
 PORT ?= 8080
 export NODE_PATH ?= /usr/share/nodejs
 web: deps-web configure
-	cmake --build $(BUILD) -j $(JOBS) --target ombrith_make_glyph_table
+	cmake --build $(BUILD) -j $(JOBS) --target ombrith_make_glyph_table ombrith ombrith_make_icons
 	PKG_CONFIG_LIBDIR= emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DOMBRITH_FRONT_ENDS=OFF \
-	  -DOMBRITH_BENCH=OFF -DOMBRITH_GLYPH_TOOL=$(abspath $(BUILD))/tools/ombrith_make_glyph_table
+	  -DOMBRITH_BENCH=OFF -DOMBRITH_GLYPH_TOOL=$(abspath $(BUILD))/tools/ombrith_make_glyph_table \
+	  -DOMBRITH_RENDER_TOOL=$(abspath $(BUILD))/ombrith -DOMBRITH_ICON_TOOL=$(abspath $(BUILD))/tools/ombrith_make_icons
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve: web

@@ -56,18 +56,24 @@ test('the page runs the program from the splash to BYE, as the window draws it',
   await page.close();
 });
 
-test('the site is four files that ask for nothing outside their folder', async () => {
+test('the site is its files, which ask for nothing outside their folder', { timeout: 60000 }, async () => {
   const fs = require('fs');
-  assert.deepEqual(fs.readdirSync(s.site).sort(), ['index.html', 'ombrith.js', 'ombrith.wasm', 'speaker-worklet.js']);
+  const files = ['icon-192.png', 'icon-512.png', 'index.html', 'manifest.webmanifest', 'ombrith.js', 'ombrith.wasm',
+                 'service-worker.js', 'speaker-worklet.js'];
+  assert.deepEqual(fs.readdirSync(s.site).sort(), files);
   site.server.requested.length = 0;
-  const { page, problems, requests } = await s.open(site.browser, site.url);
+  // A context of its own: the service worker of another test's visit would answer instead of the server.
+  const context = await site.browser.createBrowserContext();
+  const { page, problems, requests } = await s.open(context, site.url);
   await s.nextFrame(page, 0);
   await page.keyboard.press('Space');  // the sound starts: the worklet is fetched
   await page.waitForFunction(() => window.ombrith.speaker, { timeout: 10000 });
+  await page.evaluate(() => navigator.serviceWorker.ready);  // it has kept the site
   for (const r of requests) assert.ok(r.startsWith(site.url) || r.startsWith('data:'), 'a request outside the site: ' + r);
-  assert.deepEqual([...new Set(site.server.requested)].sort(), ['/index.html', '/ombrith.js', '/ombrith.wasm', '/speaker-worklet.js']);
+  assert.deepEqual([...new Set(site.server.requested)].sort(), files.map((f) => '/' + f));
   assert.deepEqual(problems, []);
   await page.close();
+  await context.close();
 });
 
 test('the browser keeps its own shortcuts; the program gets the rest', async () => {
