@@ -76,7 +76,10 @@
       // laid out only after it, so that the splash is on the screen first.
       requestAnimationFrame(function (drawn) {
         page.firstFrame = drawn;
-        setTimeout(function () { document.body.classList.remove('starting'); }, 0);
+        setTimeout(function () {
+          document.body.classList.remove('starting');
+          keepOffline();
+        }, 0);
       });
     }
     page.lastFrame = now;
@@ -312,20 +315,18 @@
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(address.value).catch(function () { /* shown all the same */ });
   });
 
-  // Offline: the service worker keeps the site once the page is up. A new
-  // version of the site takes over as soon as the browser has it; a page the
-  // user has not begun with yet starts again on it at once, one already in
-  // use goes on with what it has loaded (its sound with the first input).
-  if ('serviceWorker' in navigator) {
-    const hadWorker = navigator.serviceWorker.controller !== null;
+  // Offline: the service worker keeps the site, registered once the first
+  // frame is on the screen so that it takes nothing from it. A new version
+  // of the site takes over as soon as the browser has it; a page the user
+  // has not begun with yet starts again on it at once, one already in use
+  // goes on with what it has loaded (its sound with the first input).
+  const hadWorker = 'serviceWorker' in navigator && navigator.serviceWorker.controller !== null;
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.addEventListener('controllerchange', function () {
       if (hadWorker && !hint.hidden && !ended) location.reload();
     });
-    const register = function () {
-      navigator.serviceWorker.register('service-worker.js').catch(function (e) { console.warn('ombrith: not kept for offline use: ' + e); });
-    };
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register);
+    navigator.serviceWorker.register('service-worker.js').catch(function (e) { console.warn('ombrith: not kept for offline use: ' + e); });
   }
 
   // The end: the last screen stays; starting again is the user's choice.
