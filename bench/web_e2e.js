@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The page measured in headless Chromium on this machine: navigation to the
-// first splash frame, a key to the presented frame, the main thread's CPU
-// while the program waits at its menu, and the whole site in gzip.
+// first splash frame (on a first visit and from the service worker's keeping),
+// a key to the presented frame, the main thread's CPU while the program waits
+// at its menu, and the whole site in gzip.
 //
 //   node bench/web_e2e.js        (make bench runs it after make web)
 'use strict';
@@ -25,15 +26,28 @@ const ms = (v) => v.toFixed(1) + ' ms';
   const browser = await s.launch();
   const url = 'http://127.0.0.1:' + server.address().port + '/';
 
-  // Navigation to the first splash frame, on a fresh page each time.
-  const firsts = [];
-  for (let run = 0; run < 7; run++) {
-    const { page } = await s.open(browser, url);
+  // Navigation to the first splash frame, on a fresh page each time: a first
+  // visit (a context of its own, nothing kept), and a later one, answered by
+  // the service worker from what it kept.
+  const firstFrame = async (context) => {
+    const { page } = await s.open(context, url);
     await s.nextFrame(page, 0);
     await page.waitForFunction(() => window.ombrith.firstFrame > 0);
-    firsts.push(await page.evaluate(() => window.ombrith.firstFrame));
+    const at = await page.evaluate(() => window.ombrith.firstFrame);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
     await page.close();
+    return at;
+  };
+  const firsts = [], kept = [];
+  for (let run = 0; run < 7; run++) {
+    const context = await browser.createBrowserContext();
+    firsts.push(await firstFrame(context));
+    await context.close();
   }
+  const keeping = await browser.createBrowserContext();
+  await firstFrame(keeping);
+  for (let run = 0; run < 7; run++) kept.push(await firstFrame(keeping));
+  await keeping.close();
 
   const { page, problems } = await s.open(browser, url);
   await s.nextFrame(page, 0);
@@ -69,8 +83,10 @@ const ms = (v) => v.toFixed(1) + ' ms';
   server.close();
 
   console.log('web_e2e (headless Chromium):');
-  console.log('  navigation to first splash frame: median ' + ms(median(firsts)) + ' (min ' + ms(Math.min(...firsts)) +
-              ', max ' + ms(Math.max(...firsts)) + ', ' + firsts.length + ' runs; goal <= 100 ms)');
+  for (const [what, list] of [['first visit', firsts], ['kept by the service worker', kept]]) {
+    console.log('  navigation to first splash frame, ' + what + ': median ' + ms(median(list)) + ' (min ' +
+                ms(Math.min(...list)) + ', max ' + ms(Math.max(...list)) + ', ' + list.length + ' runs; goal <= 100 ms)');
+  }
   console.log('  key event to presented frame: median ' + ms(median(latencies)) + ', max ' + ms(Math.max(...latencies)) +
               ' (' + latencies.length + ' keys; goal <= 16.7 ms)');
   console.log('  key event to the browser drawing that frame: median ' + ms(median(drawn)) + ', max ' + ms(Math.max(...drawn)));
