@@ -12,7 +12,9 @@
   page.picture = function () { return picture; };
   // The text screen as last presented: character and attribute of each cell.
   page.cells = function () {
-    return Module.calledRun ? Array.from(HEAPU8.subarray(Module._ombrith_shown_cells(), Module._ombrith_shown_cells() + 4000)) : null;
+    if (!Module.calledRun) return null;
+    const cells = Module._ombrith_shown_cells();
+    return Array.from(HEAPU8.subarray(cells, cells + 4000));
   };
 
   // ?seed=: decimal or 0x-hex, 32 bits, as render --seed takes it.
