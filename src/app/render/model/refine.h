@@ -41,8 +41,10 @@ float PointRandom(uint32_t seed, uint32_t x, uint32_t z);
 
 // The program's map (HeightMap[x][z], as Generate leaves it, before any
 // view) refined to size points a side, for the landscape whose Generate
-// started from seed, with the roughness it was made with (0.5, 1 or 2).
-// threads: how many to share the work over (0 for one a processor).
+// started from seed, with the roughness it was made with (0.5, 1 or 2; 0
+// adds nothing to the averages). threads: how many to share the work over
+// (0 for one a processor). A grid holds the next smaller one at its even
+// points.
 FineGrid Refine(const terrain::HeightGrid& coarse, uint32_t seed, float roughness, int size,
                 unsigned threads = 0);
 
