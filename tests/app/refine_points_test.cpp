@@ -5,6 +5,7 @@
 // another, and fixed digests that pin the bytes across machines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -172,6 +173,19 @@ TEST(Refine, EachSizeHoldsTheNextSmallerAtItsEvenPoints) {
       }
       smaller = std::move(finer);
     }
+  }
+}
+
+TEST(Refine, LeavesTheClearedMapAtSeaLevel) {
+  RenderSettings settings;
+  settings.seed = 0x1234;
+  settings.roughness = Roughness::Rough;
+  settings.size = 1025;
+  settings.views = {ViewChange::Invert};
+  const Landscape cleared = MakeLandscape(settings, 0, false);
+  for (const float h : cleared.fine.heights) {
+    ASSERT_EQ(h, 0.0f);
+    ASSERT_FALSE(std::signbit(h));
   }
 }
 

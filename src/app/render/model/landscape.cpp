@@ -68,10 +68,13 @@ Landscape MakeLandscape(const RenderSettings& settings, uint32_t generation, boo
   }
   landscape.seed_after = terrain::Terrain.RandomSeed;
   // A finer grid is refined from the map as Generate made it, and turned
-  // round or inverted afterwards as the map is.
+  // round or inverted afterwards as the map is. The cleared map was made by
+  // no midpoint displacement, so there is none to go on with: it stays at
+  // sea level at every size.
   if (settings.size != CoarseSize) {
-    landscape.fine = Refine(terrain::Terrain.HeightMap, landscape.seed_before,
-                            terrain::Terrain.Roughness, settings.size, threads);
+    const float roughness = generation > 0 ? terrain::Terrain.Roughness : 0.0f;
+    landscape.fine = Refine(terrain::Terrain.HeightMap, landscape.seed_before, roughness,
+                            settings.size, threads);
   }
   for (const ViewChange view : settings.views) {
     if (view == ViewChange::Flip) terrain::FlipHeightMap();
