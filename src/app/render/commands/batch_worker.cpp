@@ -38,7 +38,9 @@ bool WaitForRoom(const BatchShared& shared, uint64_t index) {
 bool MakeOne(const RenderOptions& options, BatchShared& shared, uint64_t index, int report,
              int& status) {
   const auto generation = static_cast<uint32_t>(options.settings.generations + index);
-  const Landscape landscape = MakeLandscape(options.settings, generation, options.out.has_value());
+  // One thread a worker: the workers share out the processors already.
+  const Landscape landscape =
+      MakeLandscape(options.settings, generation, options.out.has_value(), 1);
   std::string error;
   if (!WriteLandscapeFiles(options, landscape, FilesOf(options, landscape), error)) {
     // A write given up for a stop is no failure: the file is not there, nor
