@@ -5,12 +5,15 @@
 // and a batch of 2,000 pictures against 2,000 single renders run by xargs -P
 // over every processor (goal: at most 0.25 of their time). And the picture of
 // a finer landscape drawn at 4097 points a side, beside one pass of stores
-// over a frame of its size.
+// over a frame of its size; and the refinement of a landscape to that size, on
+// one thread and on every processor, beside its floor, one pass of stores over
+// the same grid (goal: at most 3 times the floor on one thread).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,8 @@
 
 #include "app/render/model/fine_picture.h"
 #include "app/render/model/landscape.h"
+#include "app/render/model/refine.h"
+#include "app/render/model/refine_rows.h"
 #include "support/child_process.h"
 
 namespace {
@@ -213,6 +218,69 @@ BENCHMARK(BM_DrawFinePicture4097)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor of a refinement: every point of the grid stored once, and
+// nothing else. The grid is the one refined, so that both find it alike:
+// its memory the process's already, wherever it is in the caches.
+void StoreOnce(app::FineGrid& grid, float value) {
+  std::fill(grid.heights.begin(), grid.heights.end(), value);
+  benchmark::ClobberMemory();
+}
+
+void BM_Refine4097Floor(benchmark::State& state) {
+  app::FineGrid grid;
+  grid.size = app::LargestSize;
+  grid.heights.resize(static_cast<std::size_t>(grid.size) * static_cast<std::size_t>(grid.size));
+  float value = 0;
+  for (auto _ : state) StoreOnce(grid, value += 1.0f);
+}
+BENCHMARK(BM_Refine4097Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The landscape of seed 0x600DF00D, rough, refined into the same grid each
+// time, on the number of threads given (0 for one a processor), and the floor
+// timed beside it in every iteration; the time shown is the refinement's
+// alone, x_floor that time over the floor's.
+void BM_Refine4097(benchmark::State& state) {
+  app::RenderSettings settings;
+  settings.seed = 0x600DF00D;
+  settings.roughness = app::Roughness::Rough;
+  const app::Landscape landscape = app::MakeLandscape(settings, 1, false);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  app::FineGrid grid;
+  const app::refine_rows::RowOps& rows = app::refine_rows::Fastest();
+  // Once before the clock, so that the grid is there.
+  app::refine_rows::RefineWith(rows, landscape.heights, landscape.seed_before, 2.0f,
+                               app::LargestSize, threads, grid);
+  Clock::duration refining{}, floor{};
+  float value = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    app::refine_rows::RefineWith(rows, landscape.heights, landscape.seed_before, 2.0f,
+                                 app::LargestSize, threads, grid);
+    benchmark::ClobberMemory();
+    const auto refined = Clock::now();
+    StoreOnce(grid, value += 1.0f);
+    const auto stored = Clock::now();
+    refining += refined - start;
+    floor += stored - refined;
+    state.SetIterationTime(std::chrono::duration<double>(refined - start).count());
+  }
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(refining) / std::chrono::duration<double>(floor);
+  state.counters["goal_x_floor"] = 3;
+  state.SetLabel(rows.name);
+}
+BENCHMARK(BM_Refine4097)
+    ->UseManualTime()
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
