@@ -189,6 +189,20 @@ TEST(Refine, LeavesTheClearedMapAtSeaLevel) {
   }
 }
 
+TEST(Refine, TheSeedOfALandscapesOwnGenerateRefinesItAlike) {
+  for (const uint32_t generation : {2u, 9u}) {
+    RenderSettings settings;
+    settings.seed = 0xA11CE;
+    settings.roughness = Roughness::Smooth;
+    settings.size = 513;
+    settings.views = {ViewChange::Invert};
+    const Landscape later = MakeLandscape(settings, generation, false);
+    settings.seed = later.seed_before;
+    const Landscape own = MakeLandscape(settings, 1, false, 3);
+    EXPECT_TRUE(SameBytes(own.fine.heights, later.fine.heights)) << generation;
+  }
+}
+
 // FNV-1a over the heights' bytes.
 uint64_t Digest(const std::vector<float>& heights) {
   uint64_t hash = 0xCBF29CE484222325;
