@@ -1,5 +1,5 @@
 // The rows of a refinement, where a finer landscape's time goes: the random
-// numbers of a row's new points, the finest level's averages, the clamp. Each
+// numbers of a row's new points, the averages of a level, the clamp. Each
 // comes in versions for the vector units a processor may have, and every
 // version gives the same bits: the random numbers are integer arithmetic, and
 // the averages the same single-precision operations in the same order, with
