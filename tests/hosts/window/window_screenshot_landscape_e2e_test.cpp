@@ -140,6 +140,22 @@ class WindowScreenshotLandscape : public WindowEndToEnd {
     Xdotool(command);
   }
 
+  // Types the keys one at a time, each once the screen before it is on the
+  // window: a key typed ahead meets the screen it comes to in a script only
+  // if the program is as quick as the typing, and how quick it is depends on
+  // how busy the machine is.
+  void TypeWaitingForEachScreen(const std::vector<std::string>& keys) {
+    std::vector<std::string> typed = {"space"};
+    for (const std::string& key : keys) {
+      Type({key});
+      typed.push_back(key);
+      const output::ScreenState now = ScreenAfter(typed);
+      const auto shot = testing_support::DecodePng(ScreenshotFileShowing(now));
+      const auto expected = testing_support::DecodePng(hosts::ScreenshotPng(now, true));
+      ASSERT_TRUE(shot && expected && shot->pixels == expected->pixels) << Script(typed);
+    }
+  }
+
   // render --from the picture: the PNG it draws, and its status.
   std::optional<output::PngImage> RenderFrom(const std::string& shot) {
     std::ofstream(dir_.File("shot.dat"), std::ios::binary) << shot;
@@ -186,7 +202,7 @@ TEST_F(WindowScreenshotLandscape, RenderFromAScreenshotDrawsThePictureThatWasSho
   for (const Case& c : cases) {
     SCOPED_TRACE(Script(c.keys));
     const std::unique_ptr<Child> program = StartAtMenu();
-    Type(c.keys);
+    TypeWaitingForEachScreen(c.keys);
     const output::ScreenState shown = ScreenAfter(Concat({"space"}, c.keys));
     ASSERT_TRUE(shown.Graphics());
     const std::string shot = ScreenshotFileShowing(shown);
