@@ -37,6 +37,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A home of its own: the user's settings file would change what is measured.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 
 now_ns() { date +%s%N; }
 log_size() { stat -c %s "$work/out.log" 2>/dev/null || echo 0; }

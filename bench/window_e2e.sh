@@ -36,6 +36,9 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "window_e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
+# A home of its own: the window keeps its size in the settings file there,
+# never in the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 
 now_ns() { date +%s%N; }
 

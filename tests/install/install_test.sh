@@ -61,6 +61,7 @@ for i in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 display=:$(head -1 "$scratch/display")
 mkdir -p "$scratch/home"
 env PATH="$root/bin:$PATH" DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch/home" \
+  XDG_CONFIG_HOME="$scratch/home/.config" \
   sh -c "exec $command" >/dev/null 2>"$scratch/desktop.err" &
 program=$!
 window=""

@@ -64,11 +64,12 @@ class TerminalInTmux : public ::testing::Test {
     const std::string d = dir_.path();
     for (const char* file : {"pid", "stty-before", "stty-after"})
       std::filesystem::remove(dir_.File(file));
-    const std::string command = "printf 'shell before the program\\n'; stty -g > " + d +
-                                "/stty-before; " + environment + " sh -c 'echo $$ > " + d +
-                                "/pid; exec " + testing_support::OmbrithBinary() + " --ui " + ui_ +
-                                " " + options + "'; echo \"status=$?\"; stty -g > " + d +
-                                "/stty-after; exec sleep 300";
+    // A home of the test's own: the user's settings file is not read.
+    const std::string command =
+        "printf 'shell before the program\\n'; stty -g > " + d + "/stty-before; HOME=" + d +
+        " XDG_CONFIG_HOME=" + d + "/.config " + environment + " sh -c 'echo $$ > " + d +
+        "/pid; exec " + testing_support::OmbrithBinary() + " --ui " + ui_ + " " + options +
+        "'; echo \"status=$?\"; stty -g > " + d + "/stty-after; exec sleep 300";
     pane_ = std::make_unique<TmuxPane>(columns, rows, command);
   }
 
