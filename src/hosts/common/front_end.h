@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,9 @@ enum class TerminalCharset : uint8_t {
 enum class TerminalGraphics : uint8_t { Auto, Symbols, Sixel, Kitty };
 
 struct FrontEndOptions {
-  int scale = 0;            // window: N x 640 x 480; 0 for the default size
+  int scale = 0;         // window: N x 640 x 480; 0 for the default size
+  int window_width = 0;  // window: its size in points, over scale; 0 for none
+  int window_height = 0;
   bool fullscreen = false;  // window: start full screen
   bool mute = false;        // no sound at all
   Pace pace = Pace::Pc;     // how long the program's work is seen to take
@@ -43,10 +46,20 @@ enum class FrontEndFailure {
   CannotLoad,    // a module there that cannot be loaded: its libraries are missing, most often
 };
 
+// How the window is left, for the next session to open so.
+struct WindowLeft {
+  int width = 0;  // its size in points out of full screen
+  int height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowLeft&) const = default;
+};
+
 struct FrontEndStart {
   std::unique_ptr<platform::Host> host;  // null when it could not start
   FrontEndFailure failure = FrontEndFailure::None;
   std::string error;  // one line for the user
+  // The window's: how it is left, asked while its host is still there.
+  std::function<WindowLeft()> window_left;
 };
 
 using CreateFrontEnd = FrontEndStart (*)(const FrontEndOptions& options);

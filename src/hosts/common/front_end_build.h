@@ -45,7 +45,7 @@ constexpr uint32_t SharedTypesFingerprint() {
       sizeof(output::ScreenState), alignof(output::ScreenState),
       sizeof(InputQueue),          alignof(InputQueue),
       sizeof(SpeakerSynth),        alignof(SpeakerSynth),
-      sizeof(SpeakerEvent),
+      sizeof(SpeakerEvent),        sizeof(WindowLeft),
   };
   uint32_t hash = 2166136261u;  // FNV-1a, a byte at a time
   for (std::size_t fact : facts) {

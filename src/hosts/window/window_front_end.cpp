@@ -16,6 +16,10 @@ extern "C" __attribute__((visibility("default"))) constexpr auto ombrith_front_e
 extern "C" __attribute__((visibility("default"))) hosts::FrontEndStart ombrith_create_front_end(
     const hosts::FrontEndOptions& options) {
   hosts::FrontEndStart start = hosts::WindowHost::Open(options);
-  if (start.host) static_cast<hosts::InteractiveHost&>(*start.host).SetPace(options.pace);
+  if (start.host) {
+    auto& host = static_cast<hosts::WindowHost&>(*start.host);
+    host.SetPace(options.pace);
+    start.window_left = [&host] { return host.Left(); };
+  }
   return start;
 }

@@ -88,8 +88,12 @@ FrontEndStart WindowHost::Open(const FrontEndOptions& options) {
       return Failure(FrontEndFailure::Unavailable, error);
   }
   host->signals_.emplace(StopSignalOptions{});
-  const WindowSize size = InitialWindowSize(options.scale, UsableArea());
+  const WindowSize size =
+      options.window_width > 0 && options.window_height > 0
+          ? AskedWindowSize({options.window_width, options.window_height}, UsableArea())
+          : InitialWindowSize(options.scale, UsableArea());
   host->largest_ = LargestScreen();
+  host->windowed_ = size;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   host->window_.reset(SDL_CreateWindow("Ombrith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -214,9 +218,18 @@ void WindowHost::Compose() {
 void WindowHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) SDL_GetWindowSize(Window(), &windowed_.width, &windowed_.height);
   SDL_SetWindowFullscreen(Window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   x11_.MatchFullscreen(Window());
   Compose();
+}
+
+WindowLeft WindowHost::Left() const {
+  const bool full = (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  WindowSize size = windowed_;
+  if (!full) SDL_GetWindowSize(Window(), &size.width, &size.height);
+  // A size another program asked for may not have been put back yet.
+  return {std::min(size.width, largest_.width), std::min(size.height, largest_.height), full};
 }
 
 void WindowHost::SaveScreenshot() {

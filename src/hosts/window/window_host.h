@@ -47,6 +47,9 @@ class WindowHost final : public InteractiveHost {
   // The picture last drawn, in the blink phase it was drawn in.
   const output::Picture& Drawn() const { return picture_; }
   uint64_t Presents() const { return presents_; }
+  // Its size out of full screen, within the largest screen, and whether it
+  // is full screen.
+  WindowLeft Left() const;
   // The machine's screen as last shown.
   using InteractiveHost::Shown;
 
@@ -84,8 +87,9 @@ class WindowHost final : public InteractiveHost {
   bool drawn_blink_on_ = true;
   Rect area_;
   MouseScaler mouse_;
-  InputQueue queue_;    // what the PC has no room for yet
-  WindowSize largest_;  // the largest screen's size: never larger than that
+  InputQueue queue_;     // what the PC has no room for yet
+  WindowSize largest_;   // the largest screen's size: never larger than that
+  WindowSize windowed_;  // its size before it last went full screen
   bool focused_ = false;
   bool pointer_hidden_ = false;
   std::unique_ptr<SdlSpeaker> speaker_;

@@ -1,6 +1,7 @@
 #include "hosts/window/window_size.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "hosts/window/picture_area.h"
 
@@ -23,6 +24,21 @@ WindowSize InitialWindowSize(int scale, WindowSize usable) {
   const Rect fit = PictureArea(usable.width * 9 / 10, usable.height * 9 / 10);
   if (fit.w > 0 && fit.h > 0) size = {fit.w, fit.h};
   return size;
+}
+
+WindowSize AskedWindowSize(WindowSize asked, WindowSize usable) {
+  if (usable.width <= 0 || usable.height <= 0) return asked;
+  if (asked.width <= usable.width && asked.height <= usable.height) return asked;
+  // Into the room the scales are fitted to, in its own shape.
+  const int64_t room_width = usable.width * 9 / 10, room_height = usable.height * 9 / 10;
+  const int64_t width = asked.width, height = asked.height;
+  WindowSize fitted;
+  if (width * room_height <= height * room_width) {
+    fitted = {static_cast<int>(width * room_height / height), static_cast<int>(room_height)};
+  } else {
+    fitted = {static_cast<int>(room_width), static_cast<int>(height * room_width / width)};
+  }
+  return {std::max(fitted.width, 1), std::max(fitted.height, 1)};
 }
 
 WindowSize LargestWindowSize(const std::vector<WindowSize>& screens) {
