@@ -27,6 +27,7 @@ Parser::Parser(CommandLine& result) : cli_(Description, "ombrith"), result_(resu
   cli_.allow_extras();
   cli_.add_flag("--completion-data", completion_data_)->group("");
   DeclareProgramOptions();
+  DeclareSettingsOptions();
   DeclareMachineOptions();
   render_ = cli_.add_subcommand(
       "render",
@@ -69,7 +70,13 @@ void Parser::Parse(const std::vector<std::string>& args, std::ostream& out, std:
     return;
   }
   if (const std::string extra = Extra(); !extra.empty()) return Fail(err, extra);
+  if (!render_->parsed()) {
+    if (const std::string clash = ProgramClash(); !clash.empty()) return Fail(err, clash);
+  }
   result_.program.machine.mouse = !no_mouse_;
+  for (const CLI::Option* o : (render_->parsed() ? *render_ : cli_).get_options()) {
+    if (o->count() > 0) result_.given.insert(o->get_name());
+  }
   if (render_->parsed()) {
     result_.command = CommandLine::Command::Render;
   } else {
@@ -81,6 +88,7 @@ CLI::Option* Parser::AddValue(CLI::App& app, const std::string& name, const std:
                               const std::string& takes, const Accept& accept,
                               const std::string& description) {
   takes_[name] = takes;
+  if (&app == &cli_) program_values_[name] = {takes, accept};  // render has a --scale too
   return app
       .add_option_function<std::string>(
           name, [accept](const std::string& text) { accept(text); }, description)

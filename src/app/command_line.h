@@ -5,11 +5,13 @@
 // errors say.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/parsed_command_line.h"
+#include "app/settings_file.h"
 
 namespace app {
 
@@ -17,5 +19,21 @@ namespace app {
 // completion data go to out, an error (one line) to err.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err);
+
+// The settings a file may hold, by the command line's names without dashes.
+const std::vector<std::string>& SettingNames();
+
+struct SettingsTaken {
+  std::vector<LineComplaint> complaints;       // the lines left out, and why
+  std::map<std::string, SettingLine> counted;  // by name, the line that counts
+};
+
+// A settings file's lines under the command line: each value checked as the
+// command line checks its option's, and said wrong in the same words; the
+// first good line of a name counts, and is taken into command_line.program
+// unless the command line gave that choice itself. Of the window's size, a
+// file's window-size counts over its scale, and either option on the
+// command line over both.
+SettingsTaken TakeSettings(const std::vector<SettingLine>& lines, CommandLine& command_line);
 
 }  // namespace app

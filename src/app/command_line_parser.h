@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/parsed_command_line.h"
@@ -27,6 +28,10 @@ class Parser {
 
   void Parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+  // A settings file's line: its value checked and taken as the command line
+  // takes its option's. What is wrong with it, or nothing.
+  std::string TakeSetting(const std::string& name, const std::string& value);
+
  private:
   using Accept = std::function<bool(const std::string&)>;
 
@@ -36,6 +41,7 @@ class Parser {
 
   // Each in the file of its command.
   void DeclareProgramOptions();
+  void DeclareSettingsOptions();
   void DeclareMachineOptions();
   void DeclareRenderOptions();
 
@@ -116,6 +122,9 @@ class Parser {
   // The first argument that neither command took, if any.
   std::string Extra() const;
 
+  // Two of the program's options that cannot go together, if any are given.
+  std::string ProgramClash() const;
+
   std::string CompletionData() const;
 
   CLI::App cli_;
@@ -126,6 +135,8 @@ class Parser {
   bool no_mouse_ = false;
   std::string complaint_;
   std::map<std::string, std::string> takes_;
+  // The program's options with one value, by name: what each takes, and its check.
+  std::map<std::string, std::pair<std::string, Accept>> program_values_;
 };
 
 }  // namespace app

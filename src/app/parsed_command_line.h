@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "app/render/commands/options.h"
 #include "app/run_program.h"
@@ -19,6 +21,7 @@ struct CommandLine {
   int status = 0;
   RunOptions program;
   RenderOptions render;
+  std::set<std::string> given;  // the options given, by name ("--scale")
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/front_ends.h"
+#include "app/program_settings.h"
 #include "app/render/model/shown_settings.h"
 #include "driver/startup.h"
 #include "hosts/headless/headless_host.h"
@@ -167,7 +168,8 @@ int RunHeadless(const RunOptions& options) {
 
 // The program on a window or a terminal. The host is gone (the terminal
 // restored) before anything is printed.
-int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& options) {
+int RunInteractive(hosts::FrontEndStart start, const RunOptions& options) {
+  std::unique_ptr<platform::Host> host = std::move(start.host);
   const auto [status, ended_by_host] = RunOnHost(*host, options.machine);
   if (!ended_by_host) {
     try {
@@ -176,8 +178,11 @@ int RunInteractive(std::unique_ptr<platform::Host> host, const RunOptions& optio
       // The user closed the window on the last screen: the status stands.
     }
   }
+  std::optional<hosts::WindowLeft> left;
+  if (start.window_left && options.window_kept_in) left = start.window_left();
   platform::AttachHost(nullptr);
   host.reset();
+  if (left) KeepWindow(*options.window_kept_in, *left, std::cerr);
   if (status == platform::ExitStartupFailed) std::cerr << output::ScreenTextTrimmed();
   return status;
 }
@@ -228,7 +233,7 @@ int RunProgram(const RunOptions& options) {
     return start.failure == hosts::FrontEndFailure::Failed ? platform::ExitIoError
                                                            : platform::ExitUsage;
   }
-  return RunInteractive(std::move(start.host), options);
+  return RunInteractive(std::move(start), options);
 }
 
 }  // namespace app

@@ -24,6 +24,11 @@ struct RunOptions {
   // How long the program's work is seen to take; by default as on a PC in
   // the window and the terminal, instant headless.
   std::optional<hosts::Pace> pace;
+  std::optional<std::string> config;  // --config: the settings file to use
+  bool no_config = false;             // --no-config: none at all
+  // Where the window's size and full screen are kept when it closes: the
+  // settings file, when it was there to be read or not there at all.
+  std::optional<std::string> window_kept_in;
 };
 
 // Runs the program on the chosen front end; returns the process's exit status.
