@@ -104,7 +104,7 @@ bench-web: test-web-tools
 # Bounded runs of the fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer,
 # one after another, each for FUZZ_SECONDS: the whole program, then each
 # parser of outside input. FUZZERS=name runs only that one.
-FUZZERS ?= program_fuzzer key_script_fuzzer key_decoder_fuzzer command_line_fuzzer settings_chunk_fuzzer
+FUZZERS ?= program_fuzzer key_script_fuzzer key_decoder_fuzzer command_line_fuzzer settings_chunk_fuzzer settings_file_fuzzer
 FUZZ_SECONDS ?= 600
 fuzz: deps-fuzz
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
