@@ -34,43 +34,14 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// Writes through a temporary file beside the target, flushed and renamed over
-// it at the end. The temporary name has a fixed length, so any name the
-// directory can hold will do.
-bool WriteReplacing(const Target& target, std::string_view contents) {
-  std::string temporary = DirectoryOf(target.path) + "/.ombrith-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  // mkstemp makes the file private; a replaced file keeps its permissions, a
-  // new one gets the usual ones.
-  mode_t mode = 0;
-  if (target.exists) {
-    mode = target.status.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  // Flushed before the rename: else a crash could leave the name on a file
-  // whose contents never reached the disk.
-  bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  if (written && ::rename(temporary.c_str(), target.path.c_str()) != 0) {
-    written = false;
-    saved = errno;
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    errno = saved;
-    return false;
-  }
-  if (defer_folder_flushes) deferred_folders.insert(DirectoryOf(target.path));
-  else SyncFolder(DirectoryOf(target.path));
-  return true;
+// The permissions a file written through a temporary gets: mkstemp makes the
+// temporary private; a replaced file keeps its permissions, a new one gets
+// the usual ones.
+mode_t ModeOf(const Target& target) {
+  if (target.exists) return target.status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 // A FIFO's open waits for a reader. With a stop check it waits in steps
@@ -91,19 +62,6 @@ int OpenForWriting(const std::string& path, const struct stat& status) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-}
-
-bool WriteDirectly(const std::string& path, const struct stat& status, std::string_view contents) {
-  const int fd = OpenForWriting(path, status);
-  if (fd < 0) return false;
-  bool written = WriteAll(fd, contents);
-  int saved = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  errno = saved;
-  return written;
 }
 
 }  // namespace
@@ -150,31 +108,104 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool WriteOutputFile(const std::string& path, std::string_view contents, std::string& error) {
-  if (path == "-") {
-    if (WriteAll(STDOUT_FILENO, contents)) return true;
-    error = "standard output: " + std::string(std::strerror(errno));
-    return false;
+  FileStream file;
+  if (file.Open(path, error) && file.Write(contents) && file.Commit(error)) return true;
+  error = file.Error();
+  return false;
+}
+
+bool FileStream::Open(const std::string& path, std::string& error) {
+  Abandon();
+  path_ = path;
+  error_.clear();
+  temporary_.clear();
+  owned_ = false;
+  open_ = true;
+  if (OpenTarget()) return true;
+  error = error_;
+  return false;
+}
+
+bool FileStream::OpenTarget() {
+  if (path_ == "-") {
+    fd_ = STDOUT_FILENO;
+    return true;
   }
   Target target;
-  bool written = Resolve(path, target);
-  if (written) {
-    if (target.descriptor) {
-      written = WriteAll(*target.descriptor, contents);
-    } else if (!target.exists || S_ISREG(target.status.st_mode)) {
-      written = WriteReplacing(target, contents);
-    } else if (S_ISDIR(target.status.st_mode)) {
-      errno = EISDIR;
-      written = false;
-    } else {
-      written = WriteDirectly(target.path, target.status, contents);
+  if (!Resolve(path_, target)) return Fail();
+  if (target.descriptor) {
+    fd_ = *target.descriptor;
+  } else if (!target.exists || S_ISREG(target.status.st_mode)) {
+    // A temporary beside the target, of a fixed length of name, so any name
+    // the directory can hold will do.
+    target_ = target.path;
+    temporary_ = DirectoryOf(target.path) + "/.ombrith-XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      temporary_.clear();
+      return Fail();
     }
+    owned_ = true;
+    if (::fchmod(fd_, ModeOf(target)) != 0) return Fail();
+  } else if (S_ISDIR(target.status.st_mode)) {
+    errno = EISDIR;
+    return Fail();
+  } else {
+    fd_ = OpenForWriting(target.path, target.status);
+    if (fd_ < 0) return Fail();
+    owned_ = true;
   }
-  if (!written) {
-    const int saved = errno;
-    error = Printable(path) + ": " + std::strerror(saved);
-    errno = saved;
+  return true;
+}
+
+bool FileStream::Write(std::string_view bytes) {
+  if (!open_) return false;
+  return WriteAll(fd_, bytes) || Fail();
+}
+
+bool FileStream::Commit(std::string& error) {
+  if (open_ && Finish()) return true;
+  error = error_;
+  return false;
+}
+
+bool FileStream::Finish() {
+  // Flushed before the rename: else a crash could leave the name on a file
+  // whose contents never reached the disk.
+  if (!temporary_.empty() && ::fsync(fd_) != 0) return Fail();
+  if (owned_) {
+    owned_ = false;
+    if (::close(fd_) != 0) return Fail();
   }
-  return written;
+  if (!temporary_.empty()) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail();
+    temporary_.clear();
+    if (defer_folder_flushes) deferred_folders.insert(DirectoryOf(target_));
+    else SyncFolder(DirectoryOf(target_));
+  }
+  open_ = false;
+  return true;
+}
+
+void FileStream::Abandon() {
+  if (!open_) return;
+  const int saved = errno;
+  if (owned_) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  owned_ = false;
+  temporary_.clear();
+  open_ = false;
+  errno = saved;
+}
+
+// Ends the stream for the failure errno says, with its line.
+bool FileStream::Fail() {
+  const int saved = errno;
+  error_ = (path_ == "-" ? std::string("standard output") : Printable(path_)) + ": " +
+           std::strerror(saved);
+  Abandon();
+  errno = saved;
+  return false;
 }
 
 std::string FileExtension(const std::string& path) {

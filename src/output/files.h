@@ -31,6 +31,58 @@ bool StopChecked();
 // failure; errno is left as the failure set it.
 bool WriteOutputFile(const std::string& path, std::string_view contents, std::string& error);
 
+// Where the bytes of a file go as they are made.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // False when the bytes cannot be taken; the sink takes no more then.
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+// A file in memory, for what is small or read back at once.
+class StringSink : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    contents.append(bytes);
+    return true;
+  }
+  std::string contents;
+};
+
+// A file written as it is made, with WriteOutputFile's promises: Open, the
+// pieces in order, then Commit, which flushes a temporary and renames it into
+// place (its folder flushed after it, or when FlushDeferredFolders says). One
+// given up (Abandon, a failed Write or Commit, or destroyed uncommitted)
+// leaves the name as it was and no temporary; what went to a device, a FIFO
+// or standard output stays there. Errors are WriteOutputFile's lines.
+class FileStream : public ByteSink {
+ public:
+  FileStream() = default;
+  ~FileStream() override { Abandon(); }
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  bool Open(const std::string& path, std::string& error);
+  bool Write(std::string_view bytes) override;
+  bool Commit(std::string& error);
+  void Abandon();
+  // The line of the failure that ended the stream ("" while there is none).
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool OpenTarget();
+  bool Finish();
+  bool Fail();
+
+  std::string path_;       // as given
+  std::string target_;     // the name a temporary is renamed to
+  std::string temporary_;  // "" when written directly
+  int fd_ = -1;
+  bool owned_ = false;  // fd_ was opened here, and is closed here
+  bool open_ = false;
+  std::string error_;
+};
+
 // For a writer of many files into few folders (a batch's worker): from now
 // on a folder is flushed once, at FlushDeferredFolders, instead of after
 // each rename into it. Each file is still flushed before its rename, so a

@@ -1,8 +1,11 @@
 #include "output/png_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "output/pieces.h"
 #include "output/private/deflate.h"
 #include "output/private/png_layout.h"
 
@@ -12,6 +15,12 @@ namespace {
 // libdeflate's level 9: a height map comes out a little smaller than libpng
 // makes it at its defaults, in about the same time.
 constexpr int CompressionLevel = 9;
+
+// An image larger than a band of this many bytes of filtered rows is written
+// in bands. Compressed on many threads at once, they can take libdeflate's
+// best level, which a whole image on one would not have the time for.
+constexpr std::size_t BandBytes = std::size_t{1} << 20;
+constexpr int BandLevel = 12;
 
 int BytesPerPixel(PngKind kind) {
   switch (kind) {
@@ -58,23 +67,20 @@ uint64_t Cost(const uint8_t* filtered, std::size_t stride) {
   return sum;
 }
 
-}  // namespace
-
-std::string EncodePng(const PngImage& image) {
-  const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(image.kind));
-  const std::size_t stride = image.width * bpp;
-  const std::size_t height = image.height;
-  std::vector<uint8_t> rows((stride + 1) * height);
-  std::vector<uint8_t> zeros(stride), candidate(stride + 1);
-  for (std::size_t y = 0; y < height; ++y) {
-    const uint8_t* row = image.pixels.data() + y * stride;
-    const uint8_t* prior = y > 0 ? row - stride : zeros.data();
-    uint8_t* out = rows.data() + y * (stride + 1);
-    FilterRow(0, row, prior, stride, bpp, out);
-    if (image.kind == PngKind::Indexed8) continue;
+// Rows of pixels filtered into out, each with its filter byte first; prior
+// is the row above the first (zeros above an image's first).
+void FilterRows(PngKind kind, const uint8_t* pixels, const uint8_t* prior, std::size_t rows,
+                std::size_t stride, uint8_t* out) {
+  const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(kind));
+  std::vector<uint8_t> candidate(stride + 1);
+  for (std::size_t y = 0; y < rows; ++y, out += stride + 1) {
+    const uint8_t* row = pixels + y * stride;
+    const uint8_t* above = y > 0 ? row - stride : prior;
+    FilterRow(0, row, above, stride, bpp, out);
+    if (kind == PngKind::Indexed8) continue;
     uint64_t best = Cost(out, stride);
     for (int type = 1; type <= 4; ++type) {
-      FilterRow(type, row, prior, stride, bpp, candidate.data());
+      FilterRow(type, row, above, stride, bpp, candidate.data());
       const uint64_t cost = Cost(candidate.data(), stride);
       if (cost < best) {
         best = cost;
@@ -82,10 +88,60 @@ std::string EncodePng(const PngImage& image) {
       }
     }
   }
+}
 
+}  // namespace
+
+std::string EncodePng(const PngImage& image) {
+  const std::size_t stride = image.width * static_cast<std::size_t>(BytesPerPixel(image.kind));
+  std::vector<uint8_t> rows((stride + 1) * image.height);
+  const std::vector<uint8_t> zeros(stride);
+  FilterRows(image.kind, image.pixels.data(), zeros.data(), image.height, stride, rows.data());
   const Compressed compressed = Deflate(CompressionLevel, rows.data(), rows.size());
   if (compressed.Empty()) return {};
   return AssemblePng(image, compressed.View());
+}
+
+bool WritePng(ByteSink& sink, const PngImage& image, const PngRows& rows, unsigned threads) {
+  const std::size_t stride = image.width * static_cast<std::size_t>(BytesPerPixel(image.kind));
+  const std::size_t height = image.height;
+  const std::size_t band_rows = std::max<std::size_t>(1, BandBytes / (stride + 1));
+  if (height <= band_rows) {
+    PngImage whole = image;
+    whole.pixels.resize(stride * height);
+    rows(0, image.height, whole.pixels.data());
+    const std::string png = EncodePng(whole);
+    return !png.empty() && sink.Write(png);
+  }
+  const std::size_t bands = (height + band_rows - 1) / band_rows;
+  std::vector<uint32_t> adlers(bands);
+  std::vector<std::size_t> sizes(bands);
+  std::atomic<bool> compressed{true};
+  const bool written =
+      sink.Write(PngHead(image)) &&
+      WritePieces(sink, bands, threads, [&](std::size_t band, std::string& out) {
+        const std::size_t first = band * band_rows, count = std::min(band_rows, height - first);
+        // The band's rows and the one above it, which its first is filtered against.
+        std::vector<uint8_t> pixels((count + 1) * stride), filtered(count * (stride + 1));
+        if (first > 0) rows(static_cast<uint32_t>(first - 1), 1, pixels.data());
+        rows(static_cast<uint32_t>(first), static_cast<uint32_t>(count), pixels.data() + stride);
+        FilterRows(image.kind, pixels.data() + stride, pixels.data(), count, stride,
+                   filtered.data());
+        adlers[band] = Adler32(1, filtered.data(), filtered.size());
+        sizes[band] = filtered.size();
+        const Compressed piece =
+            DeflatePiece(BandLevel, filtered.data(), filtered.size(), band + 1 == bands);
+        if (piece.Empty()) compressed = false;
+        out = PngDataChunk((band == 0 ? std::string(ZlibHeader, 2) : std::string()) +
+                           std::string(piece.View()));
+      });
+  if (!written || !compressed) return false;
+  uint32_t adler = adlers[0];
+  for (std::size_t band = 1; band < bands; ++band)
+    adler = Adler32Combine(adler, adlers[band], sizes[band]);
+  const char trailer[4] = {static_cast<char>(adler >> 24), static_cast<char>(adler >> 16),
+                           static_cast<char>(adler >> 8), static_cast<char>(adler)};
+  return sink.Write(PngDataChunk(std::string_view(trailer, 4)) + PngEnd());
 }
 
 PngImage RgbImage(const Picture& picture) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "output/files.h"
 #include "output/vga_screen.h"
 
 namespace output {
@@ -46,6 +48,17 @@ inline PngText PictureText(std::string_view settings = {}) {
 // libpng chooses; deflated at libdeflate's level 9. Empty when the
 // compressor cannot be had.
 std::string EncodePng(const PngImage& image);
+
+// The rows first..first + count - 1 of an image into pixels, top to bottom,
+// no padding.
+using PngRows = std::function<void(uint32_t first, uint32_t count, uint8_t* pixels)>;
+
+// The image (its pixels left empty) as a PNG file written to sink as it is
+// made: its rows from rows, in bands filtered and compressed on threads (0
+// for one a processor) and written in order. An image small enough for one
+// band is EncodePng's file of the same pixels, byte for byte. False when the
+// sink takes no more, or the compressor cannot be had.
+bool WritePng(ByteSink& sink, const PngImage& image, const PngRows& rows, unsigned threads = 0);
 
 // The picture as an RGB image, for a PNG file.
 PngImage RgbImage(const Picture& picture);

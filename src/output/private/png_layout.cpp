@@ -19,7 +19,7 @@ void AppendChunk(std::string& out, const char type[4], const void* data, std::si
   Append32(out, static_cast<uint32_t>(Crc32(0, out.data() + start, size + 4)));
 }
 
-std::string AssemblePng(const PngImage& image, std::string_view compressed) {
+std::string PngHead(const PngImage& image) {
   uint8_t depth = 8, colour_type = 3;  // palette indices
   if (image.kind == PngKind::Gray16) {
     depth = 16;
@@ -29,8 +29,7 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed) {
   }
   const bool indexed = image.kind == PngKind::Indexed8;
   // Each chunk is its data and 12 bytes of length, type and CRC.
-  std::size_t size =
-      8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0) + (12 + compressed.size()) + 12;
+  std::size_t size = 8 + (12 + 13) + (indexed ? 12 + image.palette.size() : 0);
   for (const auto& [key, value] : image.text) size += 12 + key.size() + 1 + value.size();
   if (image.pixels_per_metre) size += 12 + 9;
   std::string out;
@@ -56,9 +55,24 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed) {
     physical += '\1';  // the unit is the metre
     AppendChunk(out, "pHYs", physical.data(), physical.size());
   }
+  return out;
+}
+
+std::string PngDataChunk(std::string_view compressed) {
+  std::string out;
+  out.reserve(12 + compressed.size());
   AppendChunk(out, "IDAT", compressed.data(), compressed.size());
+  return out;
+}
+
+std::string PngEnd() {
+  std::string out;
   AppendChunk(out, "IEND", nullptr, 0);
   return out;
+}
+
+std::string AssemblePng(const PngImage& image, std::string_view compressed) {
+  return PngHead(image) + PngDataChunk(compressed) + PngEnd();
 }
 
 }  // namespace output

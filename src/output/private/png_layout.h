@@ -18,4 +18,10 @@ std::string AssemblePng(const PngImage& image, std::string_view compressed);
 // One chunk onto out: its length, type, data and the CRC of type and data.
 void AppendChunk(std::string& out, const char type[4], const void* data, std::size_t size);
 
+// The same in parts, for data written as it is made: all before the data,
+// a chunk of data (of a stream whose chunks are written in order), the end.
+std::string PngHead(const PngImage& image);
+std::string PngDataChunk(std::string_view compressed);
+std::string PngEnd();
+
 }  // namespace output
