@@ -20,8 +20,10 @@ struct RenderOptions {
   std::vector<std::string>
       heightmaps;                   // each one of HeightMapExtensions (render/formats/file_kinds.h)
   std::optional<std::string> mesh;  // one of MeshExtensions (likewise)
-  double spacing = 30.0;            // metres between neighbouring grid points
-  double height_scale = 10.0;       // metres a step of height
+  std::optional<std::string> texture;     // the colours seen from above, PNG
+  std::optional<std::string> normal_map;  // the normals seen from above, PNG
+  double spacing = 30.0;                  // metres between neighbouring grid points
+  double height_scale = 10.0;             // metres a step of height
   bool stats = false;
   uint32_t count = 1;               // landscapes in a batch, the generations-th on
   uint32_t jobs = 0;                // worker processes of a batch; 0 for one a processor

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "app/render/formats/gltf.h"
-#include "app/render/model/ground_colour.h"
-#include "output/vga_colours.h"
+#include "output/pieces.h"
 
 namespace app {
 namespace {
@@ -18,97 +17,161 @@ void Append(std::string& out, const T& value) {
   out.append(bytes, sizeof value);
 }
 
-std::string ObjFile(const Mesh& mesh) {
-  std::string out =
-      "# Ombrith landscape: 129 x 129 vertices in metres, +Y up, the far side at -Z\n";
-  char line[160];
-  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-    const auto& p = mesh.positions[i];
-    const auto& c = mesh.colours[i];
-    // Vertex colours after the position, as Blender, MeshLab and assimp read them.
-    std::snprintf(line, sizeof line, "v %.9g %.9g %.9g %.6g %.6g %.6g\n", static_cast<double>(p[0]),
-                  static_cast<double>(p[1]), static_cast<double>(p[2]), c[0] / 255.0, c[1] / 255.0,
-                  c[2] / 255.0);
-    out += line;
+// A line of text about this long a vertex or a face: for pieces of a size.
+constexpr std::size_t ObjLineBytes = 64;
+
+// The rows of the grid in pieces, for a section of a file whose rows are
+// of so many bytes, each piece from make(first row, rows).
+template <typename Make>
+output::Section RowSection(int rows, std::size_t bytes_per_row, Make make) {
+  const RowPieces pieces(rows, bytes_per_row);
+  return {pieces.count, [pieces, rows, make](std::size_t piece, std::string& out) {
+            const int first = pieces.First(piece);
+            make(first, std::min(pieces.rows_per_piece, rows - first), out);
+          }};
+}
+
+bool WriteObj(output::ByteSink& sink, const Surface& surface, bool texture_coordinates,
+              unsigned threads) {
+  const int n = surface.Size();
+  const std::string header = "# Ombrith landscape: " + std::to_string(n) + " x " +
+                             std::to_string(n) + " vertices in metres, +Y up, the far side at -Z\n";
+  const std::size_t row_bytes = static_cast<std::size_t>(n) * ObjLineBytes;
+  std::vector<output::Section> sections;
+  sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
+    const Mesh mesh = MeshRows(surface, first, rows, false);
+    char line[160];
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+      const auto& p = mesh.positions[i];
+      const auto& c = mesh.colours[i];
+      // Vertex colours after the position, as Blender, MeshLab and assimp read them.
+      std::snprintf(line, sizeof line, "v %.9g %.9g %.9g %.6g %.6g %.6g\n",
+                    static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
+                    c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+      out += line;
+    }
+  }));
+  sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
+    char line[160];
+    for (const auto& v : MeshRows(surface, first, rows, false).normals) {
+      std::snprintf(line, sizeof line, "vn %.6g %.6g %.6g\n", static_cast<double>(v[0]),
+                    static_cast<double>(v[1]), static_cast<double>(v[2]));
+      out += line;
+    }
+  }));
+  if (texture_coordinates) {
+    sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
+      char line[80];
+      for (const auto& t : MeshRows(surface, first, rows, true).texture_coordinates) {
+        // OBJ's v runs up from the texture's bottom row.
+        std::snprintf(line, sizeof line, "vt %.9g %.9g\n", static_cast<double>(t[0]),
+                      1.0 - static_cast<double>(t[1]));
+        out += line;
+      }
+    }));
   }
-  for (const auto& n : mesh.normals) {
-    std::snprintf(line, sizeof line, "vn %.6g %.6g %.6g\n", static_cast<double>(n[0]),
-                  static_cast<double>(n[1]), static_cast<double>(n[2]));
-    out += line;
-  }
-  for (const auto& t : mesh.triangles) {
-    std::snprintf(line, sizeof line, "f %u//%u %u//%u %u//%u\n", t[0] + 1, t[0] + 1, t[1] + 1,
-                  t[1] + 1, t[2] + 1, t[2] + 1);
-    out += line;
-  }
-  return out;
+  sections.push_back(RowSection(n - 1, 2 * row_bytes, [&](int first, int rows, std::string& out) {
+    char line[160];
+    for (int z = first; z < first + rows; ++z) {
+      for (int x = 0; x + 1 < n; ++x) {
+        // 1-based: the vertex, the one nearer, the one to the right, then
+        // that one, the nearer, and the nearer one's right.
+        const auto v = static_cast<uint32_t>(n * z + x + 1), near = v + static_cast<uint32_t>(n);
+        for (const auto& [a, b, c] : {std::array<uint32_t, 3>{v, near, v + 1},
+                                      std::array<uint32_t, 3>{v + 1, near, near + 1}}) {
+          if (texture_coordinates) {
+            std::snprintf(line, sizeof line, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c,
+                          c, c);
+          } else {
+            std::snprintf(line, sizeof line, "f %u//%u %u//%u %u//%u\n", a, a, b, b, c, c);
+          }
+          out += line;
+        }
+      }
+    }
+  }));
+  return sink.Write(header) && output::WriteSections(sink, sections, threads);
 }
 
 // Binary STL in its own frame, Z up: glTF's (x, y, z) is (x, -z, y) there, a
 // rotation, so the triangles keep their winding.
-std::string StlFile(const Mesh& mesh) {
-  std::string out(80, '\0');
+bool WriteStl(output::ByteSink& sink, const Surface& surface, unsigned threads) {
+  const int n = surface.Size();
+  std::string head(80, '\0');
   const char header[] = "Ombrith landscape: metres, Z up, the far side at +Y";
-  std::memcpy(out.data(), header, sizeof header - 1);
-  Append(out, static_cast<uint32_t>(mesh.triangles.size()));
+  std::memcpy(head.data(), header, sizeof header - 1);
+  Append(head, static_cast<uint32_t>(MeshTriangleCount(n)));
   auto stl = [](const std::array<float, 3>& p) { return std::array<float, 3>{p[0], -p[2], p[1]}; };
-  for (const auto& t : mesh.triangles) {
-    const auto a = stl(mesh.positions[t[0]]), b = stl(mesh.positions[t[1]]),
-               c = stl(mesh.positions[t[2]]);
+  auto facet = [&stl](std::string& out, const std::array<float, 3>& pa,
+                      const std::array<float, 3>& pb, const std::array<float, 3>& pc) {
+    const auto a = stl(pa), b = stl(pb), c = stl(pc);
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (double& component : n) component /= length;
-    for (const double component : n) Append(out, static_cast<float>(component));
+    double m[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    for (double& component : m) component /= length;
+    for (const double component : m) Append(out, static_cast<float>(component));
     for (const auto& p : {a, b, c}) {
       for (const float component : p) Append(out, component);
     }
     Append(out, uint16_t{0});
-  }
-  return out;
+  };
+  const output::Section facets = RowSection(
+      n - 1, static_cast<std::size_t>(n) * 100, [&](int first, int rows, std::string& out) {
+        // The quads' rows and the row of vertices below the last.
+        const Mesh mesh = MeshRows(surface, first, rows + 1, false);
+        const auto& p = mesh.positions;
+        out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n - 1) * 100);
+        for (int z = 0; z < rows; ++z) {
+          for (int x = 0; x + 1 < n; ++x) {
+            const auto v = static_cast<std::size_t>(n * z + x),
+                       near = v + static_cast<std::size_t>(n);
+            facet(out, p[v], p[near], p[v + 1]);
+            facet(out, p[v + 1], p[near], p[near + 1]);
+          }
+        }
+      });
+  return sink.Write(head) && output::WriteSections(sink, {facets}, threads);
 }
 
 }  // namespace
 
-Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
-  const double spacing = ground.spacing;
-  const double height_scale = ground.height_scale;
+Mesh MeshRows(const Surface& surface, int first, int count, bool texture_coordinates) {
+  const int n = surface.Size();
+  const double spacing = surface.ground().spacing;
+  const double height_scale = surface.ground().height_scale;
+  const double centre = (n - 1) / 2.0;
+  const std::size_t vertices = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
   Mesh mesh;
-  mesh.positions.reserve(MeshVertices);
-  mesh.normals.reserve(MeshVertices);
-  mesh.colours.reserve(MeshVertices);
-  const int last = MeshSide - 1;
-  const double centre = last / 2.0;
-  auto metres = [&](int x, int z) {
-    return landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)] *
-           height_scale;
-  };
-  const uint8_t* palette = landscape.palette.data();
-  for (int z = 0; z < MeshSide; ++z) {
-    for (int x = 0; x < MeshSide; ++x) {
-      const int16_t h = landscape.heights[static_cast<std::size_t>(x)][static_cast<std::size_t>(z)];
+  mesh.positions.reserve(vertices);
+  mesh.normals.reserve(vertices);
+  mesh.colours.reserve(vertices);
+  if (texture_coordinates) mesh.texture_coordinates.reserve(vertices);
+  for (int z = first; z < first + count; ++z) {
+    for (int x = 0; x < n; ++x) {
       mesh.positions.push_back({static_cast<float>((x - centre) * spacing),
-                                static_cast<float>(h * height_scale),
+                                static_cast<float>(surface.At(x, z) * height_scale),
                                 static_cast<float>((z - centre) * spacing)});
-      // The slope by central differences, one-sided at the edges.
-      const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, last);
-      const int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, last);
-      const double dx = (metres(x1, z) - metres(x0, z)) / ((x1 - x0) * spacing);
-      const double dz = (metres(x, z1) - metres(x, z0)) / ((z1 - z0) * spacing);
-      const double length = std::sqrt(dx * dx + 1 + dz * dz);
-      mesh.normals.push_back({static_cast<float>(-dx / length), static_cast<float>(1 / length),
-                              static_cast<float>(-dz / length)});
-      const uint8_t* c = palette + 3 * GroundColour(h);
-      mesh.colours.push_back(
-          {output::Expand6To8(c[0]), output::Expand6To8(c[1]), output::Expand6To8(c[2])});
+      mesh.normals.push_back(surface.Normal(x, z));
+      mesh.colours.push_back(surface.Colour(x, z));
+      if (texture_coordinates) {
+        mesh.texture_coordinates.push_back(
+            {static_cast<float>((x + 0.5) / n), static_cast<float>((z + 0.5) / n)});
+      }
     }
   }
-  mesh.triangles.reserve(MeshTriangles);
-  for (int z = 0; z < last; ++z) {
-    for (int x = 0; x < last; ++x) {
-      const auto v = static_cast<uint32_t>(MeshSide * z + x);
-      const uint32_t right = v + 1, near = v + MeshSide, near_right = v + MeshSide + 1;
+  return mesh;
+}
+
+Mesh BuildMesh(const Landscape& landscape, const Ground& ground, bool texture_coordinates) {
+  const Surface surface(landscape, ground);
+  const int n = surface.Size();
+  Mesh mesh = MeshRows(surface, 0, n, texture_coordinates);
+  mesh.triangles.reserve(MeshTriangleCount(n));
+  for (int z = 0; z + 1 < n; ++z) {
+    for (int x = 0; x + 1 < n; ++x) {
+      const auto v = static_cast<uint32_t>(n * z + x);
+      const uint32_t right = v + 1, near = v + static_cast<uint32_t>(n), near_right = near + 1;
       mesh.triangles.push_back({v, near, right});
       mesh.triangles.push_back({right, near, near_right});
     }
@@ -116,12 +179,19 @@ Mesh BuildMesh(const Landscape& landscape, const Ground& ground) {
   return mesh;
 }
 
-std::string MeshFile(const std::string& extension, const Landscape& landscape,
-                     const Ground& ground) {
-  const Mesh mesh = BuildMesh(landscape, ground);
-  if (extension == ".obj") return ObjFile(mesh);
-  if (extension == ".stl") return StlFile(mesh);
-  return GltfFile(mesh, extension == ".glb");
+bool WriteMesh(output::ByteSink& sink, const std::string& extension, const Landscape& landscape,
+               const Ground& ground, const MeshOptions& options, unsigned threads) {
+  const Surface surface(landscape, ground);
+  if (extension == ".obj") return WriteObj(sink, surface, options.texture_coordinates, threads);
+  if (extension == ".stl") return WriteStl(sink, surface, threads);
+  return WriteGltf(sink, surface, extension == ".glb", options, threads);
+}
+
+std::string MeshFile(const std::string& extension, const Landscape& landscape, const Ground& ground,
+                     const MeshOptions& options) {
+  output::StringSink file;
+  if (!WriteMesh(file, extension, landscape, ground, options)) return {};
+  return std::move(file.contents);
 }
 
 }  // namespace app
