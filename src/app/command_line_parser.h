@@ -44,6 +44,7 @@ class Parser {
   void DeclareSettingsOptions();
   void DeclareMachineOptions();
   void DeclareRenderOptions();
+  void DeclareRenderFileOptions();
 
   // An option with one value: `accept` checks the text and takes it into the
   // settings; takes says what it needs, for the errors.

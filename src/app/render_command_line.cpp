@@ -53,6 +53,23 @@ void Parser::DeclareRenderOptions() {
   AddFile(app, "--from", render.from,
           "Take the settings a picture carries: render's (its 16-bit height maps too), PrtSc's "
           "or --frame-out's once a landscape has been generated; options given beside it win");
+  DeclareRenderFileOptions();
+  AddFlag(app, "--stats", render.stats,
+          "Print as JSON on standard output, one line a landscape: its seeds (--seed seed_before "
+          "--generations generation makes it again, as does --seed generation_seed with "
+          "--generations 1), height range, clamped and land counts and the numbers an engine "
+          "import needs");
+  AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
+            "Render N landscapes, from the --generations-th on; file names then need {n} (the "
+            "generation) or {seed} (the seed before it, 8 hex digits)");
+  AddNumber(app, "--jobs", "N", render.jobs, 1, 1024,
+            "Workers of --count, each a process (default one a processor)");
+}
+
+// The files of a landscape, and where it stands in the world.
+void Parser::DeclareRenderFileOptions() {
+  RenderOptions& render = result_.render;
+  CLI::App& app = *render_;
   AddFile(app, "--out", render.out, "The picture as a PNG (- for standard output)", PictureFile,
           IsPictureFile);
   AddNumber(app, "--scale", "1..8", render.scale, 1, 8,
@@ -64,30 +81,29 @@ void Parser::DeclareRenderOptions() {
       app, "--heightmap", "FILE", "a file name ending in " + NameChoice(HeightMapExtensions),
       IsHeightMapFile,
       [&render](const std::vector<std::string>& names) { render.heightmaps = names; },
-      "The 129 x 129 height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h "
-      "+ 63) x 520; "
+      "The N x N height map, as .csv, .png (16-bit grey), .pgm or .r16, each 16-bit value (h "
+      "+ 63) x 520 to the nearest; "
       ".json for the statistics with the numbers an engine import needs; repeatable");
   AddFile(app, "--mesh", render.mesh,
-          "The height map as a mesh of 129 x 129 vertices in metres, oriented as the picture: "
+          "The height map as a mesh of N x N vertices in metres, oriented as the picture: "
           ".glb or .gltf (+Y up, "
           "normals and colours), .obj (+Y up, colours) or .stl (+Z up)",
           "a file name ending in " + NameChoice(MeshExtensions), IsMeshFile);
+  AddFile(app, "--texture", render.texture,
+          "The colours of ground and sea seen from above as an N x N RGB PNG, one texel a point "
+          "as the height map lies; a glTF mesh's material takes it as its base colour",
+          "a file name ending in .png", IsPngFile);
+  AddFile(app, "--normal-map", render.normal_map,
+          "The surface's normals seen from above as an N x N RGB PNG, in OpenGL's convention "
+          "(+Y green, as Blender, Godot and Unity read them; Unreal's DirectX wants green "
+          "flipped)",
+          "a file name ending in .png", IsPngFile);
   AddMetres(app, "--spacing", render.spacing,
             "Metres between neighbouring grid points (default 30 x 128 / (N - 1): 30 at the "
             "program's size)")
       ->each([&render](const std::string&) { render.spacing_given = true; });
   AddMetres(app, "--height-scale", render.height_scale,
             "Metres a step of height, of -63..63 (default 10)");
-  AddFlag(app, "--stats", render.stats,
-          "Print as JSON on standard output, one line a landscape: its seeds (--seed seed_before "
-          "--generations generation makes it again, as does --seed generation_seed with "
-          "--generations 1), height range, clamped and land counts and the numbers an engine "
-          "import needs");
-  AddNumber(app, "--count", "N", render.count, 1, UINT32_MAX,
-            "Render N landscapes, from the --generations-th on; file names then need {n} (the "
-            "generation) or {seed} (the seed before it, 8 hex digits)");
-  AddNumber(app, "--jobs", "N", render.jobs, 1, 1024,
-            "Workers of --count, each a process (default one a processor)");
 }
 
 CLI::Option* Parser::AddMetres(CLI::App& app, const std::string& name, double& target,

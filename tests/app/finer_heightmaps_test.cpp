@@ -139,11 +139,12 @@ TEST(FinerHeightMaps, TheFinestGridUsesTensOfThousandsOfValues) {
 // worker of a batch, at any place in it.
 TEST(FinerHeightMaps, TheSameBytesInEveryRunAndBatch) {
   TempDir dir;
-  const std::vector<std::string> files = {"h{n}.png", "h{n}.r16", "h{n}.csv", "m{n}.glb"};
+  const std::vector<std::string> files = {"h{n}.png", "h{n}.r16", "h{n}.csv", "m{n}.glb",
+                                          "t{n}.png"};
   const auto render = [&](const std::string& prefix, std::vector<std::string> args) {
     args.insert(args.begin(), {"render", "--size", "257", "--seed", "0x5EED"});
     for (const std::string& name : files) {
-      const char* option = name[0] == 'h' ? "--heightmap" : "--mesh";
+      const char* option = name[0] == 'h' ? "--heightmap" : name[0] == 'm' ? "--mesh" : "--texture";
       args.insert(args.end(), {option, dir.File(prefix + name)});
     }
     const auto result = RunOmbrith(args);

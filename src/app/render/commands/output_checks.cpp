@@ -27,6 +27,8 @@ std::vector<Output> OutputsOf(const RenderOptions& options) {
   if (options.out) outputs.push_back({"--out", *options.out});
   for (const std::string& name : options.heightmaps) outputs.push_back({"--heightmap", name});
   if (options.mesh) outputs.push_back({"--mesh", *options.mesh});
+  if (options.texture) outputs.push_back({"--texture", *options.texture});
+  if (options.normal_map) outputs.push_back({"--normal-map", *options.normal_map});
   return outputs;
 }
 

@@ -92,8 +92,10 @@ int RenderOne(const RenderOptions& options) {
 }  // namespace
 
 int RunRender(RenderOptions options) {
-  if (!options.out && options.heightmaps.empty() && !options.mesh && !options.stats) {
-    std::cerr << "ombrith render: nothing to write: give --out, --heightmap, --mesh or --stats\n";
+  if (!options.out && options.heightmaps.empty() && !options.mesh && !options.texture &&
+      !options.normal_map && !options.stats) {
+    std::cerr << "ombrith render: nothing to write: give --out, --heightmap, --mesh, --texture, "
+                 "--normal-map or --stats\n";
     return platform::ExitUsage;
   }
   if (options.out == "-" && options.stats) {

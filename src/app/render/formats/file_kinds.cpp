@@ -12,6 +12,8 @@ bool IsPictureFile(const std::string& path) {
   return extension.empty() || extension == ".png";
 }
 
+bool IsPngFile(const std::string& path) { return output::FileExtension(path) == ".png"; }
+
 namespace {
 
 template <std::size_t N>
