@@ -53,17 +53,17 @@ class Code {
     for (int s = 0; s < count; ++s) ++per_length[lengths[s]];
     per_length[0] = 0;
     bits_ = 1;
-    for (int l = 1; l <= MaxCodeBits; ++l) {
-      if (per_length[l] > 0) bits_ = l;
+    for (std::size_t l = 1; l <= MaxCodeBits; ++l) {
+      if (per_length[l] > 0) bits_ = static_cast<int>(l);
     }
     std::array<uint32_t, MaxCodeBits + 2> next{};
-    for (int l = 1; l <= MaxCodeBits; ++l)
+    for (std::size_t l = 1; l <= MaxCodeBits; ++l)
       next[l + 1] = (next[l] + static_cast<uint32_t>(per_length[l])) << 1;
     table_.assign(std::size_t{1} << bits_, 0);
     for (int s = 0; s < count; ++s) {
       const int l = lengths[s];
       if (l == 0) continue;
-      const uint32_t code = next[l]++;
+      const uint32_t code = next[static_cast<std::size_t>(l)]++;
       if (code >= (1u << l)) return false;  // more codes than the lengths allow
       // Deflate sends a code's bits from its highest: reversed, they index the table.
       uint32_t reversed = 0;
