@@ -17,10 +17,15 @@ namespace {
 constexpr int CompressionLevel = 9;
 
 // An image larger than a band of this many bytes of filtered rows is written
-// in bands. Compressed on many threads at once, they can take libdeflate's
-// best level, which a whole image on one would not have the time for.
+// in bands. Compressed on many threads at once, they can take the first of
+// libdeflate's near-optimal levels, which a whole image on one would not
+// have the time for: a height map comes out a few hundredths smaller than
+// libpng makes it, where level 9 in bands would lose that to the bands'
+// fresh starts. Each thread's compressor at that level takes megabytes, so
+// the threads are so many at most, whatever the processors.
 constexpr std::size_t BandBytes = std::size_t{1} << 20;
-constexpr int BandLevel = 12;
+constexpr int BandLevel = 10;
+constexpr unsigned MostBandThreads = 16;
 
 int BytesPerPixel(PngKind kind) {
   switch (kind) {
@@ -114,6 +119,7 @@ bool WritePng(ByteSink& sink, const PngImage& image, const PngRows& rows, unsign
     return !png.empty() && sink.Write(png);
   }
   const std::size_t bands = (height + band_rows - 1) / band_rows;
+  threads = std::min(threads == 0 ? Processors() : threads, MostBandThreads);
   std::vector<uint32_t> adlers(bands);
   std::vector<std::size_t> sizes(bands);
   std::atomic<bool> compressed{true};

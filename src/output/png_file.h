@@ -55,7 +55,7 @@ using PngRows = std::function<void(uint32_t first, uint32_t count, uint8_t* pixe
 
 // The image (its pixels left empty) as a PNG file written to sink as it is
 // made: its rows from rows, in bands filtered and compressed on threads (0
-// for one a processor) and written in order. An image small enough for one
+// for one a processor, up to 16) and written in order. An image small enough for one
 // band is EncodePng's file of the same pixels, byte for byte. False when the
 // sink takes no more, or the compressor cannot be had.
 bool WritePng(ByteSink& sink, const PngImage& image, const PngRows& rows, unsigned threads = 0);

@@ -1,0 +1,164 @@
+// The files of the finest landscape as a user asks for them, whole processes:
+// the 16-bit height map beside its yardstick, a plain C program that reads
+// the same samples and writes them with libpng at its defaults (goal: at most
+// 0.4 of its time, a file no larger than its); and the peak resident memory
+// of a render of each kind of file at 4097 points a side, and of one render
+// of them all (goal: under 400 MB, meshes of gigabytes included).
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Ran {
+  double seconds = -1;  // negative when it did not exit with 0
+  double peak_mb = 0;
+};
+
+Ran RunOnce(const std::vector<std::string>& args) {
+  testing_support::SpawnOptions options;
+  options.out = testing_support::Sink::Inherit();
+  options.err = testing_support::Sink::Inherit();
+  options.timeout = std::chrono::minutes(10);
+  const auto start = Clock::now();
+  const testing_support::ProcessResult result = testing_support::Run(args, options);
+  const std::chrono::duration<double> took = Clock::now() - start;
+  return {result.status == 0 ? took.count() : -1,
+          static_cast<double>(result.usage.ru_maxrss) / 1024.0};
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/ombrith-bench-XXXXXX";
+    if (::mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  bool ok() const { return !path_.empty(); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+double FileSize(const std::string& path) {
+  struct stat s {};
+  return ::stat(path.c_str(), &s) == 0 ? static_cast<double>(s.st_size) : -1;
+}
+
+// Ours and theirs in turn each iteration, so that a drift of the machine's
+// speed moves both; the time shown is ours, the ratio that of the sums.
+void BM_HeightMap4097VsLibpng(benchmark::State& state) {
+  ScratchDir dir;
+  const std::string samples = dir.File("samples.pgm"), ours = dir.File("ombrith.png"),
+                    theirs = dir.File("libpng.png");
+  if (!dir.ok() ||
+      RunOnce({OMBRITH_BINARY, "render", "--size", "4097", "--heightmap", samples}).seconds < 0) {
+    state.SkipWithError("cannot make the samples");
+    return;
+  }
+  double ours_total = 0, theirs_total = 0, peak = 0;
+  for (auto _ : state) {
+    const Ran a = RunOnce({OMBRITH_BINARY, "render", "--size", "4097", "--heightmap", ours});
+    const Ran b = RunOnce({HEIGHTMAP_YARDSTICK, samples, theirs});
+    if (a.seconds < 0 || b.seconds < 0) {
+      state.SkipWithError("a process failed");
+      return;
+    }
+    ours_total += a.seconds;
+    theirs_total += b.seconds;
+    peak = std::max(peak, a.peak_mb);
+    state.SetIterationTime(a.seconds);
+  }
+  state.counters["ratio"] = ours_total / theirs_total;
+  state.counters["goal_ratio"] = 0.4;
+  state.counters["bytes_ombrith"] = FileSize(ours);
+  state.counters["bytes_libpng"] = FileSize(theirs);
+  state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BM_HeightMap4097VsLibpng)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+struct Output {
+  const char* label;
+  // Each option with the name of its file.
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+const Output Outputs[] = {
+    {"picture", {{"--out", "out.png"}}},
+    {"heightmap.png", {{"--heightmap", "out.png"}}},
+    {"heightmap.pgm", {{"--heightmap", "out.pgm"}}},
+    {"heightmap.r16", {{"--heightmap", "out.r16"}}},
+    {"heightmap.csv", {{"--heightmap", "out.csv"}}},
+    {"heightmap.json", {{"--heightmap", "out.json"}}},
+    {"texture", {{"--texture", "out.png"}}},
+    {"normal map", {{"--normal-map", "out.png"}}},
+    {"mesh.glb", {{"--mesh", "out.glb"}}},
+    {"mesh.gltf", {{"--mesh", "out.gltf"}}},
+    {"mesh.obj", {{"--mesh", "out.obj"}}},
+    {"mesh.stl", {{"--mesh", "out.stl"}}},
+    {"all together",
+     {{"--out", "picture.png"},
+      {"--heightmap", "height.png"},
+      {"--heightmap", "height.pgm"},
+      {"--heightmap", "height.r16"},
+      {"--heightmap", "height.csv"},
+      {"--heightmap", "height.json"},
+      {"--texture", "texture.png"},
+      {"--normal-map", "normals.png"},
+      {"--mesh", "mesh.glb"}}},
+};
+
+// One render of its files, its peak resident memory against the goal.
+void BM_FinestOutputMemory(benchmark::State& state) {
+  const Output& output = Outputs[state.range(0)];
+  state.SetLabel(output.label);
+  for (auto _ : state) {
+    ScratchDir dir;
+    std::vector<std::string> args = {OMBRITH_BINARY, "render", "--size", "4097"};
+    for (const auto& [option, name] : output.files) {
+      args.push_back(option);
+      args.push_back(dir.File(name));
+    }
+    const Ran ran = RunOnce(args);
+    if (!dir.ok() || ran.seconds < 0) {
+      state.SkipWithError("the render failed");
+      return;
+    }
+    double bytes = 0;
+    for (const auto& file : output.files) bytes += FileSize(dir.File(file.second));
+    state.SetIterationTime(ran.seconds);
+    state.counters["peak_rss_MB"] = ran.peak_mb;
+    state.counters["goal_MB"] = 400;
+    state.counters["files_MB"] = bytes / (1 << 20);
+  }
+}
+BENCHMARK(BM_FinestOutputMemory)
+    ->DenseRange(0, std::size(Outputs) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
