@@ -26,8 +26,6 @@ std::string Number(double value) {
   return error == std::errc() ? std::string(text, end) : "0";
 }
 
-// Rows z of [first, first + rows), each holding x = 0..size - 1, as 16-bit
-// samples in the byte order asked for.
 // Unreal's landscapes are made of components of 63, 126, 252 or 254 quads a
 // side: its sizes are not 2^k + 1. The largest of the sizes its guide lists
 // that a grid of this size holds, to crop the map to, keeping its spacing.
@@ -39,6 +37,8 @@ int UnrealSizeWithin(int size) {
   return size;
 }
 
+// Rows z of [first, first + rows), each holding x = 0..size - 1, as 16-bit
+// samples in the byte order asked for.
 void Samples(const Surface& surface, int first, int rows, bool little_endian, uint8_t* out) {
   const int size = surface.Size();
   for (int z = first; z < first + rows; ++z) {
