@@ -3,8 +3,10 @@
 // the same samples and writes them with libpng at its defaults (goal: at most
 // 0.4 of its time, a file no larger than its); and the peak resident memory
 // of a render of each kind of file at 4097 points a side, and of one render
-// of them all (goal: under 400 MB, meshes of gigabytes included).
+// of them all (goal: under 400 MB, meshes of gigabytes included); and how
+// busy a batch of 1025-point height maps keeps the processors it may use.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,5 +162,44 @@ BENCHMARK(BM_FinestOutputMemory)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The processor time of a batch and its workers over its wall time on every
+// processor it may run on: how much of the machine the batch keeps busy.
+void BM_HeightMapBatch1025Busy(benchmark::State& state) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const double processors = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  double busy_total = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    ScratchDir dir;
+    testing_support::SpawnOptions options;
+    options.out = testing_support::Sink::Inherit();
+    options.err = testing_support::Sink::Inherit();
+    options.timeout = std::chrono::minutes(10);
+    const auto start = Clock::now();
+    const testing_support::ProcessResult result = testing_support::Run(
+        {OMBRITH_BINARY, "render", "--size", "1025", "--count",
+         std::to_string(4 * static_cast<int>(processors)), "--heightmap", dir.File("{n}.png")},
+        options);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    if (!dir.ok() || result.status != 0) {
+      state.SkipWithError("the batch failed");
+      return;
+    }
+    const double cpu = Seconds(result.usage.ru_utime) + Seconds(result.usage.ru_stime);
+    busy_total += cpu / (took.count() * processors);
+    ++runs;
+    state.SetIterationTime(took.count());
+  }
+  state.counters["busy"] = runs > 0 ? busy_total / runs : 0;
+  state.counters["goal_busy"] = 0.85;
+  state.counters["processors"] = processors;
+}
+BENCHMARK(BM_HeightMapBatch1025Busy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
