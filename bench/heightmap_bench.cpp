@@ -7,7 +7,6 @@
 // busy a batch of 1025-point height maps keeps the processors it may use.
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,61 +17,22 @@
 #include <utility>
 #include <vector>
 
+#include "bench_process.h"
 #include "support/child_process.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Ran {
-  double seconds = -1;  // negative when it did not exit with 0
-  double peak_mb = 0;
-};
-
-Ran RunOnce(const std::vector<std::string>& args) {
-  testing_support::SpawnOptions options;
-  options.out = testing_support::Sink::Inherit();
-  options.err = testing_support::Sink::Inherit();
-  options.timeout = std::chrono::minutes(10);
-  const auto start = Clock::now();
-  const testing_support::ProcessResult result = testing_support::Run(args, options);
-  const std::chrono::duration<double> took = Clock::now() - start;
-  return {result.status == 0 ? took.count() : -1,
-          static_cast<double>(result.usage.ru_maxrss) / 1024.0};
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/ombrith-bench-XXXXXX";
-    if (::mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  bool ok() const { return !path_.empty(); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-double FileSize(const std::string& path) {
-  struct stat s {};
-  return ::stat(path.c_str(), &s) == 0 ? static_cast<double>(s.st_size) : -1;
-}
+using bench::FileSize;
+using bench::Ran;
+using bench::RunOnce;
 
 // Ours and theirs in turn each iteration, so that a drift of the machine's
 // speed moves both; the time shown is ours, the ratio that of the sums.
 void BM_HeightMap4097VsLibpng(benchmark::State& state) {
-  ScratchDir dir;
+  testing_support::TempDir dir;
   const std::string samples = dir.File("samples.pgm"), ours = dir.File("ombrith.png"),
                     theirs = dir.File("libpng.png");
-  if (!dir.ok() ||
-      RunOnce({OMBRITH_BINARY, "render", "--size", "4097", "--heightmap", samples}).seconds < 0) {
+  if (RunOnce({OMBRITH_BINARY, "render", "--size", "4097", "--heightmap", samples}).seconds < 0) {
     state.SkipWithError("cannot make the samples");
     return;
   }
@@ -138,14 +98,14 @@ void BM_FinestOutputMemory(benchmark::State& state) {
   const Output& output = Outputs[state.range(0)];
   state.SetLabel(output.label);
   for (auto _ : state) {
-    ScratchDir dir;
+    testing_support::TempDir dir;
     std::vector<std::string> args = {OMBRITH_BINARY, "render", "--size", "4097"};
     for (const auto& [option, name] : output.files) {
       args.push_back(option);
       args.push_back(dir.File(name));
     }
     const Ran ran = RunOnce(args);
-    if (!dir.ok() || ran.seconds < 0) {
+    if (ran.seconds < 0) {
       state.SkipWithError("the render failed");
       return;
     }
@@ -163,10 +123,6 @@ BENCHMARK(BM_FinestOutputMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-double Seconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
 // The processor time of a batch and its workers over its wall time on every
 // processor it may run on: how much of the machine the batch keeps busy.
 void BM_HeightMapBatch1025Busy(benchmark::State& state) {
@@ -176,25 +132,17 @@ void BM_HeightMapBatch1025Busy(benchmark::State& state) {
   double busy_total = 0;
   int runs = 0;
   for (auto _ : state) {
-    ScratchDir dir;
-    testing_support::SpawnOptions options;
-    options.out = testing_support::Sink::Inherit();
-    options.err = testing_support::Sink::Inherit();
-    options.timeout = std::chrono::minutes(10);
-    const auto start = Clock::now();
-    const testing_support::ProcessResult result = testing_support::Run(
-        {OMBRITH_BINARY, "render", "--size", "1025", "--count",
-         std::to_string(4 * static_cast<int>(processors)), "--heightmap", dir.File("{n}.png")},
-        options);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    if (!dir.ok() || result.status != 0) {
+    testing_support::TempDir dir;
+    const Ran ran = RunOnce({OMBRITH_BINARY, "render", "--size", "1025", "--count",
+                             std::to_string(4 * static_cast<int>(processors)), "--heightmap",
+                             dir.File("{n}.png")});
+    if (ran.seconds < 0) {
       state.SkipWithError("the batch failed");
       return;
     }
-    const double cpu = Seconds(result.usage.ru_utime) + Seconds(result.usage.ru_stime);
-    busy_total += cpu / (took.count() * processors);
+    busy_total += ran.cpu_seconds / (ran.seconds * processors);
     ++runs;
-    state.SetIterationTime(took.count());
+    state.SetIterationTime(ran.seconds);
   }
   state.counters["busy"] = runs > 0 ? busy_total / runs : 0;
   state.counters["goal_busy"] = 0.85;

@@ -9,8 +9,6 @@
 // one thread and on every processor, beside its floor, one pass of stores over
 // the same grid (goal: at most 3 times the floor on one thread).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,68 +26,32 @@
 #include "app/render/model/landscape.h"
 #include "app/render/model/refine.h"
 #include "app/render/model/refine_rows.h"
+#include "bench_process.h"
 #include "support/child_process.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs a program once with these arguments; the wall time, or a negative one
-// when it did not exit with 0.
-double RunOnce(const std::vector<std::string>& args) {
-  testing_support::SpawnOptions options;
-  options.out = testing_support::Sink::Inherit();
-  options.err = testing_support::Sink::Inherit();
-  options.timeout = std::chrono::minutes(10);
-  const auto start = Clock::now();
-  const testing_support::ProcessResult result = testing_support::Run(args, options);
-  const std::chrono::duration<double> took = Clock::now() - start;
-  return result.status == 0 ? took.count() : -1;
-}
+using bench::FileSize;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/ombrith-bench-XXXXXX";
-    if (mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  bool ok() const { return !path_.empty(); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-double FileSize(const std::string& path) {
-  struct stat s {};
-  return ::stat(path.c_str(), &s) == 0 ? static_cast<double>(s.st_size) : -1;
-}
+// The wall time of one run, or a negative one when it did not exit with 0.
+double RunOnce(const std::vector<std::string>& args) { return bench::RunOnce(args).seconds; }
 
 void BM_RenderProcess(benchmark::State& state) {
-  ScratchDir dir;
-  if (!dir.ok()) {
-    state.SkipWithError("cannot make a temporary directory");
-    return;
-  }
+  testing_support::TempDir dir;
   const std::string out = dir.File("x.png");
+  double peak = 0;
   for (auto _ : state) {
-    const double took = RunOnce({OMBRITH_BINARY, "render", "--out", out});
-    if (took < 0) {
+    const bench::Ran ran = bench::RunOnce({OMBRITH_BINARY, "render", "--out", out});
+    if (ran.seconds < 0) {
       state.SkipWithError("ombrith render failed");
       break;
     }
-    state.SetIterationTime(took);
+    peak = std::max(peak, ran.peak_mb);
+    state.SetIterationTime(ran.seconds);
   }
-  // The largest resident set of any child waited for so far: all of them were this command.
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_MB"] = peak;
 }
 BENCHMARK(BM_RenderProcess)
     ->UseManualTime()
@@ -122,11 +84,7 @@ double TimeSideBySide(benchmark::State& state, double goal, Ours ours, Theirs th
 }
 
 void BM_RenderProcessVsLibpng(benchmark::State& state) {
-  ScratchDir dir;
-  if (!dir.ok()) {
-    state.SkipWithError("cannot make a temporary directory");
-    return;
-  }
+  testing_support::TempDir dir;
   const std::string ours = dir.File("ombrith.png"), theirs = dir.File("libpng.png");
   TimeSideBySide(
       state, 0.75,
@@ -151,15 +109,11 @@ BENCHMARK(BM_RenderProcessVsLibpng)
 void BM_BatchVsSingleProcesses(benchmark::State& state) {
   constexpr int Pictures = 2000;
   const std::string processors = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
-  std::optional<ScratchDir> dir;
+  std::optional<testing_support::TempDir> dir;
   const double batch_total = TimeSideBySide(
       state, 0.25,
       [&] {
         dir.emplace();
-        if (!dir->ok()) {
-          state.SkipWithError("cannot make a temporary directory");
-          return -1.0;
-        }
         return RunOnce({OMBRITH_BINARY, "render", "--count", std::to_string(Pictures), "--out",
                         dir->File("batch-{n}.png")});
       },
