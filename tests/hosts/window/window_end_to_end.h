@@ -223,12 +223,13 @@ class WindowEndToEnd : public ::testing::Test {
     return {};
   }
 
-  // Presses PrtSc until the screenshot it saves shows what is expected;
-  // returns the last screenshot taken. One screenshot at a time, with a
-  // pause between, so that a slow build still has time to run the program.
-  std::optional<output::PngImage> ScreenshotShowing(const std::string& expected_png) {
+  // Presses PrtSc until the screenshot it saves shows what is expected; the
+  // bytes of the file saved, or of the last one when none showed it in time.
+  // One screenshot at a time, with a pause between, so that a slow build
+  // still has time to run the program.
+  std::string ScreenshotFileShowing(const std::string& expected_png) {
     const auto expected = testing_support::DecodePng(expected_png);
-    std::optional<output::PngImage> last;
+    std::string last;
     const auto until = Clock::now() + StepTimeout;
     while (Clock::now() < until) {
       Xdotool({"key", "Print"});
@@ -240,12 +241,18 @@ class WindowEndToEnd : public ::testing::Test {
         if (!saved) std::this_thread::sleep_for(20ms);
       }
       if (!saved) break;
-      last = testing_support::DecodePng(testing_support::ReadFile(saved->string()));
+      last = testing_support::ReadFile(saved->string());
       std::filesystem::remove(*saved);
-      if (last && expected && last->pixels == expected->pixels) return last;
+      const auto shot = testing_support::DecodePng(last);
+      if (shot && expected && shot->pixels == expected->pixels) return last;
       std::this_thread::sleep_for(200ms);
     }
     return last;
+  }
+
+  // The same, decoded.
+  std::optional<output::PngImage> ScreenshotShowing(const std::string& expected_png) {
+    return testing_support::DecodePng(ScreenshotFileShowing(expected_png));
   }
 
   // What a window manager sends when the user closes the window.

@@ -91,29 +91,9 @@ std::string SettingsOf(const output::PngImage& image) {
 
 class WindowScreenshotLandscape : public WindowEndToEnd {
  protected:
-  // Presses PrtSc until the screenshot shows this screen; the bytes of the
-  // file it saved, or of the last one when none showed it in time.
+  // Presses PrtSc until the screenshot shows this screen.
   std::string ScreenshotFileShowing(const output::ScreenState& screen) {
-    const auto expected = testing_support::DecodePng(hosts::ScreenshotPng(screen, true));
-    std::string last;
-    const auto until = Clock::now() + StepTimeout;
-    while (Clock::now() < until) {
-      Xdotool({"key", "Print"});
-      std::optional<std::filesystem::path> saved;
-      while (!saved && Clock::now() < until) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-          if (entry.path().extension() == ".png") saved = entry.path();
-        }
-        if (!saved) std::this_thread::sleep_for(20ms);
-      }
-      if (!saved) break;
-      last = testing_support::ReadFile(saved->string());
-      std::filesystem::remove(*saved);
-      const auto shot = testing_support::DecodePng(last);
-      if (shot && expected && shot->pixels == expected->pixels) return last;
-      std::this_thread::sleep_for(200ms);
-    }
-    return last;
+    return WindowEndToEnd::ScreenshotFileShowing(hosts::ScreenshotPng(screen, true));
   }
 
   // The program in the window at the menu, the splash behind it.
