@@ -78,7 +78,7 @@ std::map<std::string, int> AddVertices(Buffer& buffer, const Surface& surface, b
       buffer.AddView(vertices * 12, TINYGLTF_TARGET_ARRAY_BUFFER,
                      Rows(n, row * 12,
                           [&surface](int first, int rows, std::string& out) {
-                            AppendAll(out, MeshRows(surface, first, rows, false).positions);
+                            AppendAll(out, MeshRows(surface, first, rows, MeshPositions).positions);
                           })),
       TINYGLTF_COMPONENT_TYPE_FLOAT, vertices, TINYGLTF_TYPE_VEC3);
   attributes["POSITION"] = positions;
@@ -86,14 +86,14 @@ std::map<std::string, int> AddVertices(Buffer& buffer, const Surface& surface, b
       buffer.AddView(vertices * 12, TINYGLTF_TARGET_ARRAY_BUFFER,
                      Rows(n, row * 12,
                           [&surface](int first, int rows, std::string& out) {
-                            AppendAll(out, MeshRows(surface, first, rows, false).normals);
+                            AppendAll(out, MeshRows(surface, first, rows, MeshNormals).normals);
                           })),
       TINYGLTF_COMPONENT_TYPE_FLOAT, vertices, TINYGLTF_TYPE_VEC3);
   if (colours) {
     const output::Section section =
         Rows(n, row * 12, [&surface](int first, int rows, std::string& out) {
           std::vector<std::array<float, 3>> linear;
-          for (const auto& c : MeshRows(surface, first, rows, false).colours)
+          for (const auto& c : MeshRows(surface, first, rows, MeshColours).colours)
             linear.push_back({Linear(c[0]), Linear(c[1]), Linear(c[2])});
           AppendAll(out, linear);
         });
@@ -104,7 +104,8 @@ std::map<std::string, int> AddVertices(Buffer& buffer, const Surface& surface, b
   if (texture_coordinates) {
     const output::Section section =
         Rows(n, row * 8, [&surface](int first, int rows, std::string& out) {
-          AppendAll(out, MeshRows(surface, first, rows, true).texture_coordinates);
+          AppendAll(out,
+                    MeshRows(surface, first, rows, MeshTextureCoordinates).texture_coordinates);
         });
     attributes["TEXCOORD_0"] =
         buffer.AddAccessor(buffer.AddView(vertices * 8, TINYGLTF_TARGET_ARRAY_BUFFER, section),

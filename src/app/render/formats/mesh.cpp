@@ -39,7 +39,7 @@ bool WriteObj(output::ByteSink& sink, const Surface& surface, bool texture_coord
   const std::size_t row_bytes = static_cast<std::size_t>(n) * ObjLineBytes;
   std::vector<output::Section> sections;
   sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
-    const Mesh mesh = MeshRows(surface, first, rows, false);
+    const Mesh mesh = MeshRows(surface, first, rows, MeshPositions | MeshColours);
     char line[160];
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
       const auto& p = mesh.positions[i];
@@ -53,7 +53,7 @@ bool WriteObj(output::ByteSink& sink, const Surface& surface, bool texture_coord
   }));
   sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
     char line[160];
-    for (const auto& v : MeshRows(surface, first, rows, false).normals) {
+    for (const auto& v : MeshRows(surface, first, rows, MeshNormals).normals) {
       std::snprintf(line, sizeof line, "vn %.6g %.6g %.6g\n", static_cast<double>(v[0]),
                     static_cast<double>(v[1]), static_cast<double>(v[2]));
       out += line;
@@ -62,7 +62,8 @@ bool WriteObj(output::ByteSink& sink, const Surface& surface, bool texture_coord
   if (texture_coordinates) {
     sections.push_back(RowSection(n, row_bytes, [&](int first, int rows, std::string& out) {
       char line[80];
-      for (const auto& t : MeshRows(surface, first, rows, true).texture_coordinates) {
+      for (const auto& t :
+           MeshRows(surface, first, rows, MeshTextureCoordinates).texture_coordinates) {
         // OBJ's v runs up from the texture's bottom row.
         std::snprintf(line, sizeof line, "vt %.9g %.9g\n", static_cast<double>(t[0]),
                       1.0 - static_cast<double>(t[1]));
@@ -119,7 +120,7 @@ bool WriteStl(output::ByteSink& sink, const Surface& surface, unsigned threads) 
   const output::Section facets = RowSection(
       n - 1, static_cast<std::size_t>(n) * 100, [&](int first, int rows, std::string& out) {
         // The quads' rows and the row of vertices below the last.
-        const Mesh mesh = MeshRows(surface, first, rows + 1, false);
+        const Mesh mesh = MeshRows(surface, first, rows + 1, MeshPositions);
         const auto& p = mesh.positions;
         out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n - 1) * 100);
         for (int z = 0; z < rows; ++z) {
@@ -136,24 +137,29 @@ bool WriteStl(output::ByteSink& sink, const Surface& surface, unsigned threads) 
 
 }  // namespace
 
-Mesh MeshRows(const Surface& surface, int first, int count, bool texture_coordinates) {
+Mesh MeshRows(const Surface& surface, int first, int count, unsigned parts) {
   const int n = surface.Size();
   const double spacing = surface.ground().spacing;
   const double height_scale = surface.ground().height_scale;
   const double centre = (n - 1) / 2.0;
   const std::size_t vertices = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
+  const bool positions = (parts & MeshPositions) != 0, normals = (parts & MeshNormals) != 0,
+             colours = (parts & MeshColours) != 0,
+             texture_coordinates = (parts & MeshTextureCoordinates) != 0;
   Mesh mesh;
-  mesh.positions.reserve(vertices);
-  mesh.normals.reserve(vertices);
-  mesh.colours.reserve(vertices);
+  if (positions) mesh.positions.reserve(vertices);
+  if (normals) mesh.normals.reserve(vertices);
+  if (colours) mesh.colours.reserve(vertices);
   if (texture_coordinates) mesh.texture_coordinates.reserve(vertices);
   for (int z = first; z < first + count; ++z) {
     for (int x = 0; x < n; ++x) {
-      mesh.positions.push_back({static_cast<float>((x - centre) * spacing),
-                                static_cast<float>(surface.At(x, z) * height_scale),
-                                static_cast<float>((z - centre) * spacing)});
-      mesh.normals.push_back(surface.Normal(x, z));
-      mesh.colours.push_back(surface.Colour(x, z));
+      if (positions) {
+        mesh.positions.push_back({static_cast<float>((x - centre) * spacing),
+                                  static_cast<float>(surface.At(x, z) * height_scale),
+                                  static_cast<float>((z - centre) * spacing)});
+      }
+      if (normals) mesh.normals.push_back(surface.Normal(x, z));
+      if (colours) mesh.colours.push_back(surface.Colour(x, z));
       if (texture_coordinates) {
         mesh.texture_coordinates.push_back(
             {static_cast<float>((x + 0.5) / n), static_cast<float>((z + 0.5) / n)});
@@ -166,7 +172,9 @@ Mesh MeshRows(const Surface& surface, int first, int count, bool texture_coordin
 Mesh BuildMesh(const Landscape& landscape, const Ground& ground, bool texture_coordinates) {
   const Surface surface(landscape, ground);
   const int n = surface.Size();
-  Mesh mesh = MeshRows(surface, 0, n, texture_coordinates);
+  Mesh mesh = MeshRows(surface, 0, n,
+                       MeshPositions | MeshNormals | MeshColours |
+                           (texture_coordinates ? MeshTextureCoordinates : 0u));
   mesh.triangles.reserve(MeshTriangleCount(n));
   for (int z = 0; z + 1 < n; ++z) {
     for (int x = 0; x + 1 < n; ++x) {

@@ -56,8 +56,18 @@ struct Mesh {
 };
 Mesh BuildMesh(const Landscape& landscape, const Ground& ground, bool texture_coordinates = false);
 
-// The vertices of rows z of [first, first + count), no triangles.
-Mesh MeshRows(const Surface& surface, int first, int count, bool texture_coordinates);
+// What of the vertices MeshRows makes, any of them together: a file that
+// lays out each kind apart asks for only the one it writes.
+enum MeshPart : unsigned {
+  MeshPositions = 1,
+  MeshNormals = 2,
+  MeshColours = 4,
+  MeshTextureCoordinates = 8,
+};
+
+// The vertices of rows z of [first, first + count), no triangles: of the
+// parts asked for, the others left empty.
+Mesh MeshRows(const Surface& surface, int first, int count, unsigned parts);
 
 // The file for one of MeshExtensions, written to sink as it is made on
 // threads (0 for one a processor); false when the sink takes no more.
